@@ -1,0 +1,46 @@
+#version 300 es
+// "Lumaveil/lit": base colour (times its texture and vertex colour) under a
+// sun with a shadow map and an ambient term, plus an emission colour.
+precision highp float;
+precision highp sampler2DShadow;
+
+in vec3 v_worldPosition;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_lightPosition;
+
+uniform sampler2D base_texture;
+uniform vec4 base_color;
+uniform vec3 u_emission;
+uniform vec3 u_sunDirection;  // towards the sun, unit length
+uniform vec3 u_sunColor;
+uniform vec3 u_ambient;
+uniform sampler2DShadow u_shadowMap;
+uniform float u_shadowTexel;  // 1 / shadow map size; 0 turns shadows off
+
+layout(location = 0) out vec4 o_color;
+
+float sunVisibility(float bias) {
+  if (u_shadowTexel <= 0.0) return 1.0;
+  vec3 p = v_lightPosition.xyz / v_lightPosition.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  // 2 x 2 taps with the hardware's bilinear compare soften the edge.
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) {
+      vec2 offset = (vec2(float(x), float(y)) - 0.5) * u_shadowTexel;
+      lit += texture(u_shadowMap, vec3(p.xy + offset, p.z - bias));
+    }
+  return lit * 0.25;
+}
+
+void main() {
+  vec4 base = base_color * v_color * texture(base_texture, v_uv);
+  vec3 n = normalize(v_normal);
+  float facing = dot(n, u_sunDirection);
+  float diffuse = max(facing, 0.0);
+  float bias = 0.0015 + 0.003 * (1.0 - clamp(facing, 0.0, 1.0));
+  vec3 light = u_ambient + u_sunColor * diffuse * sunVisibility(bias);
+  o_color = vec4(base.rgb * light + u_emission, base.a);
+}

@@ -1,0 +1,32 @@
+// The demo scene's director: a short show of the engine's moving parts
+// (sequences, tweens, slow motion, settings and analytics), run by `dashcut`
+// before the game's window exists and used as a living example.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/scene.h"
+
+namespace dc {
+
+class DemoDirector : public Component {
+ public:
+  Ref<GameObject> mover;    // dashes across and back
+  Ref<GameObject> bouncer;  // jumps while the show is in slow motion
+  float moveTime = 0.6f;
+
+  static void declareFields(FieldList<DemoDirector>& f) {
+    f.add("mover", &DemoDirector::mover);
+    f.add("bouncer", &DemoDirector::bouncer);
+    f.add("moveTime", &DemoDirector::moveTime);
+  }
+
+  void awake() override;
+  void start() override;
+
+ private:
+  Sequence Show();
+  static void setTimeScale(float scale);
+};
+
+}  // namespace dc

@@ -1,0 +1,10 @@
+// `dashcut events`: prints the analytics outbox.
+#pragma once
+
+#include "app/options.h"
+
+namespace dc {
+
+int printEvents(const EventsOptions& options);
+
+}  // namespace dc

@@ -1,0 +1,196 @@
+#include "app/input_script.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/time.h"
+
+namespace dc {
+
+using nlohmann::json;
+
+std::optional<Key> keyFromName(std::string_view name) {
+  static constexpr std::pair<std::string_view, Key> kKeys[] = {
+      {"A", Key::A},         {"Space", Key::Space}, {"Left", Key::Left}, {"Right", Key::Right},
+      {"Up", Key::Up},       {"Down", Key::Down},   {"W", Key::W},       {"S", Key::S},
+      {"D", Key::D},         {"Escape", Key::Escape}};
+  for (auto& [n, k] : kKeys)
+    if (n == name) return k;
+  return std::nullopt;
+}
+
+namespace {
+
+bool readVec(const json& j, int n, float* out) {
+  if (!j.is_array() || j.size() != size_t(n)) return false;
+  for (int i = 0; i < n; ++i) {
+    if (!j[size_t(i)].is_number()) return false;
+    out[i] = j[size_t(i)].get<float>();
+  }
+  return true;
+}
+
+// One entry; an empty string on success, else what is wrong with it.
+std::string parseEntry(const json& j, InputEntry& e) {
+  if (!j.is_object()) return "an entry must be an object";
+  if (j.contains("frame")) {
+    if (!j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 1)
+      return "'frame' must be a whole number from 1";
+    e.frame = j["frame"].get<int64_t>();
+  } else if (j.contains("t")) {
+    if (!j["t"].is_number() || j["t"].get<double>() < 0) return "'t' must be a time >= 0";
+    e.t = j["t"].get<double>();
+  } else {
+    return "an entry needs 'frame' or 't'";
+  }
+  using T = InputEntry::Type;
+  if (j.contains("tap")) {
+    e.type = T::Tap;
+    if (!readVec(j["tap"], 2, &e.screen.x)) return "'tap' must be [x, y] in screen pixels";
+  } else if (j.contains("tapWorld")) {
+    e.type = T::TapWorld;
+    if (!readVec(j["tapWorld"], 3, &e.world.x)) return "'tapWorld' must be [x, y, z]";
+  } else if (j.contains("tapHud")) {
+    e.type = T::TapHud;
+    if (!j["tapHud"].is_string()) return "'tapHud' must be an object path";
+    e.name = j["tapHud"].get<std::string>();
+  } else if (j.contains("hold")) {
+    e.type = T::Hold;
+    if (!readVec(j["hold"], 2, &e.screen.x)) return "'hold' must be [x, y] in screen pixels";
+    if (!j.contains("duration") || !j["duration"].is_number() || j["duration"].get<double>() < 0)
+      return "'hold' needs a 'duration' in seconds";
+    e.value = j["duration"].get<double>();
+  } else if (j.contains("keyDown") || j.contains("keyUp")) {
+    const bool down = j.contains("keyDown");
+    const json& k = down ? j["keyDown"] : j["keyUp"];
+    e.type = down ? T::KeyDown : T::KeyUp;
+    auto key = k.is_string() ? keyFromName(k.get<std::string>()) : std::nullopt;
+    if (!key) return "unknown key (A, Space, Left, Right, Up, Down, W, S, D, Escape)";
+    e.key = *key;
+  } else if (j.contains("axis")) {
+    e.type = T::Axis;
+    if (!j["axis"].is_string()) return "'axis' must be \"Horizontal\" or \"Vertical\"";
+    e.name = j["axis"].get<std::string>();
+    if (e.name != "Horizontal" && e.name != "Vertical")
+      return "'axis' must be \"Horizontal\" or \"Vertical\"";
+    if (!j.contains("value") || !j["value"].is_number()) return "'axis' needs a 'value'";
+    e.value = j["value"].get<double>();
+  } else if (j.contains("hitch")) {
+    e.type = T::Hitch;
+    if (!j["hitch"].is_number() || j["hitch"].get<double>() <= 0)
+      return "'hitch' must be a frame length in seconds";
+    e.value = j["hitch"].get<double>();
+  } else {
+    return "unknown entry (tap, tapWorld, tapHud, hold, keyDown, keyUp, axis, hitch)";
+  }
+  return {};
+}
+
+}  // namespace
+
+bool parseInputScript(const std::string& text, const std::string& fileName, InputScript& out,
+                      std::string* error) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    *error = fileName + ": not valid JSON";
+    return false;
+  }
+  if (!j.is_array()) {
+    *error = fileName + ": an input script is a list of entries";
+    return false;
+  }
+  out.entries.clear();
+  for (size_t i = 0; i < j.size(); ++i) {
+    InputEntry e;
+    std::string problem = parseEntry(j[i], e);
+    if (!problem.empty()) {
+      *error = fileName + ": entry " + std::to_string(i) + ": " + problem;
+      return false;
+    }
+    out.entries.push_back(e);
+  }
+  return true;
+}
+
+bool loadInputScript(const std::filesystem::path& file, InputScript& out, std::string* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    *error = file.string() + ": cannot be read";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parseInputScript(ss.str(), file.string(), out, error);
+}
+
+InputPlayer::InputPlayer(InputScript script)
+    : script_(std::move(script)), done_(script_.entries.size(), false) {}
+
+bool InputPlayer::due(const InputEntry& e, int64_t frame, double startTime) const {
+  if (e.frame) return *e.frame <= frame;
+  return startTime + Time::kTolerance >= e.t;
+}
+
+void InputPlayer::press(Vec2 p, Input& input) {
+  input.pushPointerMove(p);
+  input.pushPointerDown(p);
+}
+
+double InputPlayer::prepareFrame(int64_t frame, double startTime, double dt, Input& input) {
+  // Releases first: a tap is down for exactly one frame.
+  for (size_t i = 0; i < releases_.size();) {
+    const Release& r = releases_[i];
+    const bool now = r.frame ? r.frame <= frame : startTime + Time::kTolerance >= r.at;
+    if (now) {
+      input.pushPointerUp(r.p);
+      releases_.erase(releases_.begin() + long(i));
+    } else {
+      ++i;
+    }
+  }
+  using T = InputEntry::Type;
+  for (size_t i = 0; i < script_.entries.size(); ++i) {
+    const InputEntry& e = script_.entries[i];
+    if (done_[i] || !due(e, frame, startTime)) continue;
+    done_[i] = true;
+    switch (e.type) {
+      case T::Tap:
+        press(e.screen, input);
+        releases_.push_back({0, frame + 1, e.screen});
+        break;
+      case T::TapWorld: {
+        auto p = worldToScreen ? worldToScreen(e.world) : std::nullopt;
+        if (!p) {
+          if (warn) warn("input: world tap skipped, the scene has no main camera");
+          break;
+        }
+        press(*p, input);
+        releases_.push_back({0, frame + 1, *p});
+        break;
+      }
+      case T::TapHud: {
+        auto p = hudToScreen ? hudToScreen(e.name) : std::nullopt;
+        if (!p) {
+          if (warn) warn("input: HUD tap skipped, no HUD object '" + e.name + "'");
+          break;
+        }
+        press(*p, input);
+        releases_.push_back({0, frame + 1, *p});
+        break;
+      }
+      case T::Hold:
+        press(e.screen, input);
+        releases_.push_back({startTime + e.value, 0, e.screen});
+        break;
+      case T::KeyDown: input.pushKey(e.key, true); break;
+      case T::KeyUp: input.pushKey(e.key, false); break;
+      case T::Axis: input.setAxis(e.name, float(e.value)); break;
+      case T::Hitch: dt = e.value; break;
+    }
+  }
+  return dt;
+}
+
+}  // namespace dc

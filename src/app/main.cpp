@@ -1,0 +1,72 @@
+// dashcut: the command line. Plays in a window (the headless demo where there
+// is no display), runs scenes headless, renders a frame to a PNG, prints the
+// event outbox.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/events.h"
+#include "app/options.h"
+#include "app/shot.h"
+#include "app/sim.h"
+#include "app/window.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string command = args.empty() ? "" : args[0];
+  auto rest = [&] { return std::vector<std::string>(args.begin() + 1, args.end()); };
+  auto wantsHelp = [](const std::vector<std::string>& a) {
+    for (auto& s : a)
+      if (s == "--help" || s == "-h") return true;
+    return false;
+  };
+  std::string error;
+
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(dc::mainHelp(), stdout);
+    return 0;
+  }
+  if (command == "sim") {
+    if (wantsHelp(rest())) return std::fputs(dc::simHelp(), stdout), 0;
+    dc::SimOptions options;
+    if (!dc::parseSimOptions(rest(), options, &error)) {
+      std::fprintf(stderr, "dashcut sim: %s\n", error.c_str());
+      return 2;
+    }
+    return dc::runSim(options);
+  }
+  if (command == "events") {
+    if (wantsHelp(rest())) return std::fputs(dc::eventsHelp(), stdout), 0;
+    dc::EventsOptions options;
+    if (!dc::parseEventsOptions(rest(), options, &error)) {
+      std::fprintf(stderr, "dashcut events: %s\n", error.c_str());
+      return 2;
+    }
+    return dc::printEvents(options);
+  }
+  if (command == "shot") {
+    if (wantsHelp(rest())) return std::fputs(dc::shotHelp(), stdout), 0;
+    dc::ShotOptions options;
+    if (!dc::parseShotOptions(rest(), options, &error)) {
+      std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
+      return 2;
+    }
+    return dc::runShot(options);
+  }
+  if (!command.empty() && !command.starts_with("--")) {
+    std::fprintf(stderr, "dashcut: unknown command '%s' (see dashcut --help)\n", command.c_str());
+    return 2;
+  }
+  dc::WindowOptions window;
+  if (!dc::parseWindowOptions(args, window, &error)) {
+    std::fprintf(stderr, "dashcut: %s\n", error.c_str());
+    return 2;
+  }
+  std::string noDisplay;
+  if (auto status = dc::runWindow(window, &noDisplay)) return *status;
+  std::fprintf(stderr, "dashcut: %s; running the demo scene headless\n", noDisplay.c_str());
+  dc::SimOptions demo;
+  demo.scene = "0";
+  demo.seconds = 4;
+  return dc::runSim(demo);
+}

@@ -1,0 +1,134 @@
+#include "app/shot.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/game_setup.h"
+#include "app/input_script.h"
+#include "app/sim.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "render/egl_context.h"
+#include "render/render_target.h"
+#include "render/renderer.h"
+
+namespace dc {
+
+namespace {
+
+// A data directory that lives as long as the run: a screenshot never
+// touches the player's settings.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char pattern[] = "/tmp/dashcut-shot-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) path_ = made;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+bool isIndex(const std::string& s) {
+  return !s.empty() && s.size() < 5 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+bool openSceneArgument(Engine& engine, const std::string& scene, std::optional<int> index,
+                       std::string* error) {
+  const auto& list = engine.buildList();
+  if (scene.empty() || isIndex(scene)) {
+    const int i = scene.empty() ? 0 : std::stoi(scene);
+    if (i < 0 || size_t(i) >= list.size()) {
+      *error = "no scene at build index " + std::to_string(i) + " (the build list has " +
+               std::to_string(list.size()) + ")";
+      return false;
+    }
+    return engine.loadSceneNow(list[size_t(i)], i, error);
+  }
+  int buildIndex = index.value_or(1);
+  if (!index) {
+    std::error_code ec;
+    const auto wanted = std::filesystem::weakly_canonical(scene, ec);
+    for (size_t i = 0; i < list.size(); ++i)
+      if (std::filesystem::weakly_canonical(engine.config().assetsDir / list[i], ec) == wanted)
+        buildIndex = int(i);
+  }
+  return engine.loadSceneNow(scene, buildIndex, error);
+}
+
+int runShot(const ShotOptions& o) {
+  std::string error;
+  auto context = gl::EglContext::create(&error);
+  if (!context) {
+    std::fprintf(stderr, "dashcut shot: no offscreen OpenGL: %s\n", error.c_str());
+    return 1;
+  }
+
+  ScratchDir scratch;
+  EngineConfig config;
+  config.assetsDir = findAssets(o.assets);
+  config.dataDir = o.dataDir ? *o.dataDir : scratch.path();
+  config.seed = o.seed;
+  config.screen = o.size;
+  config.echoLog = true;
+  if (config.dataDir.empty()) {
+    std::fprintf(stderr, "dashcut shot: no temporary data directory could be made\n");
+    return 1;
+  }
+  InputScript script;
+  if (o.input && !loadInputScript(*o.input, script, &error)) {
+    std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
+    return 2;
+  }
+
+  Engine engine(config);
+  setUpGame(engine);
+  if (!engine.readBuildList(&error) || !openSceneArgument(engine, o.scene, o.index, &error)) {
+    std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
+    return 1;
+  }
+  auto renderer = Renderer::create(config.assetsDir,
+                                   [&engine](const std::string& t) { engine.log().line(t); },
+                                   &error);
+  if (!renderer) {
+    std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
+    return 1;
+  }
+
+  InputPlayer player(std::move(script));
+  player.warn = [&engine](const std::string& text) { engine.log().line(text); };
+  player.worldToScreen = [&engine](Vec3 p) { return worldToScreenPoint(engine, p); };
+  player.hudToScreen = [&engine](const std::string& path) { return hudScreenPoint(engine, path); };
+  // At least one frame, so the scene has started and settled once.
+  for (int64_t frame = 1;; ++frame) {
+    if (frame > 1 && Time::unscaledClock() + Time::kTolerance >= o.seconds) break;
+    const double dt = player.prepareFrame(frame, Time::unscaledClock(), o.dt, engine.input());
+    engine.runFrame(dt);
+  }
+  if (!engine.scene()) {
+    std::fprintf(stderr, "dashcut shot: no scene is playing (%s)\n", engine.loadError().c_str());
+    return 1;
+  }
+
+  gl::RenderTarget target;
+  target.resize(int(o.size.x), int(o.size.y));
+  renderer->render(*engine.scene(), target);
+  if (!writePng(target.read(), o.out)) {
+    std::fprintf(stderr, "dashcut shot: cannot write %s\n", o.out.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "dashcut shot: wrote %s (%dx%d, %d draws, %zu triangles)\n", o.out.c_str(),
+               target.width(), target.height(), renderer->stats().drawCalls,
+               renderer->stats().triangles);
+  return 0;
+}
+
+}  // namespace dc

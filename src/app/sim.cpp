@@ -1,0 +1,144 @@
+#include "app/sim.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/game_setup.h"
+#include "app/input_script.h"
+#include "platform/engine.h"
+#include "platform/paths.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace dc {
+
+namespace {
+
+// A data directory that lives as long as the run.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char pattern[] = "/tmp/dashcut-sim-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) path_ = made;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+bool isIndex(const std::string& s) {
+  return !s.empty() && s.size() < 5 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Picks the scene file and its build index from --scene and --index.
+bool resolveScene(const SimOptions& o, Engine& engine, std::filesystem::path& file, int& index,
+                  std::string* error) {
+  const auto& list = engine.buildList();
+  if (o.scene.empty() || isIndex(o.scene)) {
+    index = o.scene.empty() ? 0 : std::stoi(o.scene);
+    if (index < 0 || size_t(index) >= list.size()) {
+      *error = "no scene at build index " + std::to_string(index) + " (the build list has " +
+               std::to_string(list.size()) + ")";
+      return false;
+    }
+    file = list[size_t(index)];
+    return true;
+  }
+  file = o.scene;
+  index = o.index.value_or(1);
+  if (!o.index) {
+    std::error_code ec;
+    const auto wanted = std::filesystem::weakly_canonical(o.scene, ec);
+    for (size_t i = 0; i < list.size(); ++i)
+      if (std::filesystem::weakly_canonical(engine.config().assetsDir / list[i], ec) == wanted)
+        index = int(i);
+  }
+  return true;
+}
+
+void tracePose(Engine& engine, const std::string& path) {
+  Scene* scene = engine.scene();
+  GameObject* o = scene ? scene->find(path) : nullptr;
+  if (!o || !o->alive()) return;
+  auto line = engine.trace().line("pose");
+  line.str("object", path).vec3("position", o->position()).quat("rotation", o->rotation());
+  line.vec3("scale", o->lossyScale());
+  if (auto fov = watchedFieldOfView(*o)) line.num("fov", *fov);
+}
+
+}  // namespace
+
+std::filesystem::path findAssets(const std::optional<std::filesystem::path>& override) {
+  if (override) return *override;
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && std::filesystem::exists(exe.parent_path() / "assets" / "build.json", ec))
+    return exe.parent_path() / "assets";
+  return DASHCUT_SOURCE_ASSETS;
+}
+
+int runSim(const SimOptions& o) {
+  ScratchDir scratch;
+  EngineConfig config;
+  config.assetsDir = findAssets(o.assets);
+  config.dataDir = o.dataDir ? *o.dataDir : scratch.path();
+  config.seed = o.seed;
+  config.screen = o.screen;
+  config.echoLog = true;
+  if (config.dataDir.empty()) {
+    std::fprintf(stderr, "dashcut: no temporary data directory could be made\n");
+    return 1;
+  }
+
+  InputScript script;
+  std::string error;
+  if (o.input && !loadInputScript(*o.input, script, &error)) {
+    std::fprintf(stderr, "dashcut: %s\n", error.c_str());
+    return 2;
+  }
+
+  Engine engine(config);
+  setUpGame(engine);
+  if (o.trace && !engine.trace().open(o.trace->string())) {
+    std::fprintf(stderr, "dashcut: cannot write the trace to %s\n", o.trace->c_str());
+    return 2;
+  }
+  if (!engine.readBuildList(&error)) {
+    std::fprintf(stderr, "dashcut: %s\n", error.c_str());
+    return 1;
+  }
+  for (auto& [key, value] : o.set) engine.settings().setInt(key, value);
+
+  std::filesystem::path file;
+  int index = 0;
+  if (!resolveScene(o, engine, file, index, &error) ||
+      !engine.loadSceneNow(file, index, &error)) {
+    std::fprintf(stderr, "dashcut: %s\n", error.c_str());
+    return 1;
+  }
+
+  InputPlayer player(std::move(script));
+  player.warn = [&engine](const std::string& text) { engine.log().line(text); };
+  player.worldToScreen = [&engine](Vec3 p) { return worldToScreenPoint(engine, p); };
+  player.hudToScreen = [&engine](const std::string& path) { return hudScreenPoint(engine, path); };
+  engine.afterFrame = [&engine, &o] {
+    for (const auto& path : o.watch) tracePose(engine, path);
+  };
+
+  const double seconds = o.seconds.value_or(o.frames ? 0.0 : 10.0);
+  for (int64_t frame = 1;; ++frame) {
+    if (o.frames && frame > *o.frames) break;
+    if (!o.frames && Time::unscaledClock() + Time::kTolerance >= seconds) break;
+    const double dt = player.prepareFrame(frame, Time::unscaledClock(), o.dt, engine.input());
+    engine.runFrame(dt);
+  }
+  engine.trace().close();
+  return 0;
+}
+
+}  // namespace dc

@@ -1,0 +1,189 @@
+#include "app/window.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "app/game_setup.h"
+#include "app/shot.h"
+#include "app/sim.h"
+#include "platform/engine.h"
+#include "platform/paths.h"
+#include "platform/scene.h"
+#include "render/gl.h"
+#include "render/render_target.h"
+#include "render/renderer.h"
+
+namespace dc {
+
+namespace {
+
+// GLFW's library-wide state, held for the length of the run.
+class GlfwLibrary {
+ public:
+  GlfwLibrary() : ok_(glfwInit() == GLFW_TRUE) {}
+  ~GlfwLibrary() {
+    if (ok_) glfwTerminate();
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+struct WindowDeleter {
+  void operator()(GLFWwindow* w) const { glfwDestroyWindow(w); }
+};
+using WindowHandle = std::unique_ptr<GLFWwindow, WindowDeleter>;
+
+// What the input callbacks reach through the window's user pointer.
+struct Session {
+  Engine* engine = nullptr;
+  Vec2 pixelsPerPoint{1};  // framebuffer pixels per window coordinate
+};
+
+Vec2 cursorPixels(GLFWwindow* w, const Session& s) {
+  double x = 0, y = 0;
+  glfwGetCursorPos(w, &x, &y);
+  return Vec2(float(x), float(y)) * s.pixelsPerPoint;
+}
+
+Session& sessionOf(GLFWwindow* w) { return *static_cast<Session*>(glfwGetWindowUserPointer(w)); }
+
+void onMouseButton(GLFWwindow* w, int button, int action, int) {
+  if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+  Session& s = sessionOf(w);
+  const Vec2 p = cursorPixels(w, s);
+  if (action == GLFW_PRESS) s.engine->input().pushPointerDown(p);
+  if (action == GLFW_RELEASE) s.engine->input().pushPointerUp(p);
+}
+
+void onCursor(GLFWwindow* w, double x, double y) {
+  Session& s = sessionOf(w);
+  s.engine->input().pushPointerMove(Vec2(float(x), float(y)) * s.pixelsPerPoint);
+}
+
+void onKey(GLFWwindow* w, int key, int, int action, int) {
+  if (action == GLFW_REPEAT) return;
+  std::optional<Key> k;
+  switch (key) {
+    case GLFW_KEY_A: k = Key::A; break;
+    case GLFW_KEY_SPACE: k = Key::Space; break;
+    case GLFW_KEY_LEFT: k = Key::Left; break;
+    case GLFW_KEY_RIGHT: k = Key::Right; break;
+    case GLFW_KEY_UP: k = Key::Up; break;
+    case GLFW_KEY_DOWN: k = Key::Down; break;
+    case GLFW_KEY_W: k = Key::W; break;
+    case GLFW_KEY_S: k = Key::S; break;
+    case GLFW_KEY_D: k = Key::D; break;
+    case GLFW_KEY_ESCAPE: k = Key::Escape; break;
+    default: return;
+  }
+  sessionOf(w).engine->input().pushKey(*k, action == GLFW_PRESS);
+}
+
+bool displayPresent() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
+std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
+  // GLFW cannot start without a display server; ask before it tries.
+  if (!displayPresent()) {
+    *noDisplay = "no display";
+    return std::nullopt;
+  }
+  GlfwLibrary glfw;
+  if (!glfw.ok()) {
+    *noDisplay = "the display cannot be opened";
+    return std::nullopt;
+  }
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  GLFWmonitor* monitor = o.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+  int width = int(o.size.x), height = int(o.size.y);
+  if (monitor)
+    if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) width = mode->width, height = mode->height;
+  WindowHandle window(glfwCreateWindow(width, height, "dashcut", monitor, nullptr));
+  if (!window) {
+    *noDisplay = "no OpenGL 3.3 window can be made on this display";
+    return std::nullopt;
+  }
+  glfwMakeContextCurrent(window.get());
+  glfwSwapInterval(1);
+
+  int fbWidth = 0, fbHeight = 0;
+  glfwGetFramebufferSize(window.get(), &fbWidth, &fbHeight);
+  EngineConfig config;
+  config.assetsDir = findAssets(o.assets);
+  config.dataDir = playerDataDir(o.dataDir);
+  config.screen = Vec2(float(fbWidth), float(fbHeight));
+  config.echoLog = true;
+  std::error_code ec;
+  std::filesystem::create_directories(config.dataDir, ec);
+  Engine engine(config);
+  setUpGame(engine);
+  std::string error;
+  if (!engine.readBuildList(&error) || !openSceneArgument(engine, o.scene, std::nullopt, &error)) {
+    std::fprintf(stderr, "dashcut: %s\n", error.c_str());
+    return 1;
+  }
+  auto renderer = Renderer::create(config.assetsDir,
+                                   [&engine](const std::string& t) { engine.log().line(t); },
+                                   &error);
+  if (!renderer) {
+    std::fprintf(stderr, "dashcut: %s\n", error.c_str());
+    return 1;
+  }
+
+  Session session;
+  session.engine = &engine;
+  glfwSetWindowUserPointer(window.get(), &session);
+  glfwSetMouseButtonCallback(window.get(), onMouseButton);
+  glfwSetCursorPosCallback(window.get(), onCursor);
+  glfwSetKeyCallback(window.get(), onKey);
+
+  gl::RenderTarget target;
+  double last = glfwGetTime();
+  while (!glfwWindowShouldClose(window.get())) {
+    glfwPollEvents();
+    int w = 0, h = 0, pw = 0, ph = 0;
+    glfwGetFramebufferSize(window.get(), &w, &h);
+    glfwGetWindowSize(window.get(), &pw, &ph);
+    if (w < 1 || h < 1) {  // minimised: nothing to draw, time still runs
+      glfwWaitEventsTimeout(0.1);
+      continue;
+    }
+    session.pixelsPerPoint = Vec2(pw > 0 ? float(w) / float(pw) : 1, ph > 0 ? float(h) / float(ph) : 1);
+    // The HUD lays itself out again for the new size.
+    if (engine.screenSize() != Vec2(float(w), float(h))) engine.setScreenSize(Vec2(float(w), float(h)));
+
+    const double now = glfwGetTime();
+    engine.runFrame(now - last);
+    last = now;
+
+    target.resize(w, h);
+    if (Scene* scene = engine.scene()) {
+      renderer->render(*scene, target);
+    } else {
+      target.bind();
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    target.blitToScreen(w, h);
+    glfwSwapBuffers(window.get());
+  }
+  engine.trace().close();
+  return 0;
+}
+
+}  // namespace dc

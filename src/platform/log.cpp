@@ -1,0 +1,14 @@
+#include "platform/log.h"
+
+#include <cstdio>
+
+#include "platform/trace.h"
+
+namespace dc {
+
+void Log::line(std::string_view text) {
+  if (echo_) std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+  trace_.log(text);
+}
+
+}  // namespace dc

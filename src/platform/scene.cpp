@@ -1,0 +1,309 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine.h"
+#include "platform/level_loader.h"
+#include "platform/scene_system.h"
+#include "platform/sequence.h"
+#include "platform/tween.h"
+
+namespace dc {
+
+// [SECTION] GameObject
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+GameObject::~GameObject() = default;
+
+void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+std::string GameObject::path() const {
+  if (!parent_) return name_;
+  return parent_->path() + "/" + name_;
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  const bool was = activeInHierarchy();
+  activeSelf_ = active;
+  scene_->engine().trace().active(path(), active);
+  if (was != activeInHierarchy()) activeChanged(!was);
+}
+
+// Tells every component on and under this object that it became active or
+// inactive; inactive ones lose their sequences, as destroyed ones do.
+void GameObject::activeChanged(bool nowActive) {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (!c->alive()) continue;
+    if (nowActive) {
+      if (scene_->running() && !c->awoken_) scene_->awakeComponent(*c);
+      c->onEnable();
+    } else {
+      scene_->sequences().stopOwnedBy(*c);
+      c->onDisable();
+    }
+  }
+  for (auto& s : scene_->systems()) s->activeChanged(*this);
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i]->activeSelf_) children_[i]->activeChanged(nowActive);
+}
+
+GameObject* GameObject::child(size_t index) const {
+  return index < children_.size() ? children_[index] : nullptr;
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+  for (GameObject* c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+void GameObject::setParent(GameObject* parent) {
+  if (parent == parent_) return;
+  for (GameObject* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  const Vec3 pos = position();
+  const Quat rot = rotation();
+  const Vec3 scale = lossyScale();
+  const bool was = activeInHierarchy();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  setPositionAndRotation(pos, rot);
+  const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1};
+  setLocalScale(Vec3{ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                     ps.z != 0 ? scale.z / ps.z : scale.z});
+  if (was != activeInHierarchy()) activeChanged(!was);
+}
+
+void GameObject::setLocalPosition(Vec3 p) {
+  if (!isFinite(p)) return;
+  localPosition_ = p;
+  markTransformChanged();
+}
+
+void GameObject::setLocalRotation(Quat q) {
+  if (!isFinite(q) || glm::dot(q, q) < 1e-12f) return;
+  localRotation_ = glm::normalize(q);
+  markTransformChanged();
+}
+
+void GameObject::setLocalScale(Vec3 s) {
+  if (!isFinite(s)) return;
+  localScale_ = s;
+  markTransformChanged();
+}
+
+Mat4 GameObject::localToWorld() const {
+  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+           glm::scale(Mat4(1), localScale_);
+  return parent_ ? parent_->localToWorld() * m : m;
+}
+
+Vec3 GameObject::position() const {
+  if (!parent_) return localPosition_;
+  return Vec3(parent_->localToWorld() * Vec4(localPosition_, 1));
+}
+
+Quat GameObject::rotation() const {
+  if (!parent_) return localRotation_;
+  return glm::normalize(parent_->rotation() * localRotation_);
+}
+
+Vec3 GameObject::lossyScale() const {
+  if (!parent_) return localScale_;
+  return parent_->lossyScale() * localScale_;
+}
+
+void GameObject::setPosition(Vec3 p) {
+  if (!isFinite(p)) return;
+  if (!parent_) return setLocalPosition(p);
+  setLocalPosition(Vec3(glm::inverse(parent_->localToWorld()) * Vec4(p, 1)));
+}
+
+void GameObject::setRotation(Quat q) {
+  if (!parent_) return setLocalRotation(q);
+  setLocalRotation(glm::inverse(parent_->rotation()) * q);
+}
+
+void GameObject::setPositionAndRotation(Vec3 p, Quat q) {
+  setPosition(p);
+  setRotation(q);
+}
+
+void GameObject::lookAt(Vec3 target, Vec3 up) {
+  setRotation(lookRotation(target - position(), up, rotation()));
+}
+
+void GameObject::attach(std::shared_ptr<Component> c) {
+  c->object_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  if (scene_->running() && activeInHierarchy()) scene_->awakeComponent(ref);
+}
+
+// [SECTION] Scene
+
+Scene::Scene(Engine& engine, int buildIndex, std::string path)
+    : engine_(&engine),
+      buildIndex_(buildIndex),
+      path_(std::move(path)),
+      tweens_(std::make_unique<TweenManager>()),
+      sequences_(std::make_unique<Scheduler>()) {}
+
+Scene::~Scene() {
+  // Sequences and tweens go first: their frames and callbacks may refer to
+  // components; then the services, then the objects.
+  sequences_.reset();
+  tweens_.reset();
+  systems_.clear();
+  for (auto& o : objects_) {
+    o->alive_ = false;
+    for (auto& c : o->components_) c->alive_ = false;
+  }
+  objects_.clear();
+}
+
+SceneSystem& Scene::addSystem(std::unique_ptr<SceneSystem> system) {
+  systems_.push_back(std::move(system));
+  return *systems_.back();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+  auto o = std::make_shared<GameObject>(*this, std::move(name));
+  GameObject& ref = *o;
+  adopt(std::move(o));
+  if (parent) ref.setParent(parent);
+  return ref;
+}
+
+GameObject& Scene::instantiate(const Template& templ, Vec3 position, Quat rotation,
+                               GameObject* parent) {
+  return LevelLoader::instantiate(*this, templ, position, rotation, parent);
+}
+
+void Scene::adopt(std::shared_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+
+void Scene::destroy(GameObject& object) {
+  if (!object.alive()) return;
+  // Children first, so each leaves with its parent still readable.
+  while (!object.children_.empty()) destroy(*object.children_.back());
+  for (size_t i = 0; i < object.components_.size(); ++i) killComponent(*object.components_[i]);
+  tweens_->killAll(object);
+  if (object.parent_) {
+    auto& siblings = object.parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    object.parent_ = nullptr;
+  }
+  object.alive_ = false;
+  pendingFree_ = true;
+}
+
+void Scene::destroy(Component& component) {
+  killComponent(component);
+  pendingFree_ = true;
+}
+
+void Scene::killComponent(Component& c) {
+  if (!c.alive()) return;
+  sequences_->stopOwnedBy(c);
+  c.onDestroy();
+  for (auto& s : systems_) s->componentRemoved(c);
+  c.alive_ = false;
+}
+
+GameObject* Scene::find(std::string_view path) const {
+  for (auto& o : objects_) {
+    if (!o->alive() || o->parent_) continue;
+    std::string_view rest = path;
+    GameObject* at = o.get();
+    size_t slash = rest.find('/');
+    if (rest.substr(0, slash) != at->name_) continue;
+    while (at && slash != std::string_view::npos) {
+      rest = rest.substr(slash + 1);
+      slash = rest.find('/');
+      at = at->findChild(rest.substr(0, slash));
+    }
+    if (at) return at;
+  }
+  return nullptr;
+}
+
+void Scene::awakeComponent(Component& c) {
+  if (c.awoken_ || !c.alive()) return;
+  c.awoken_ = true;
+  c.awake();
+}
+
+void Scene::startComponent(Component& c) {
+  if (c.started_ || !c.alive()) return;
+  c.started_ = true;
+  c.start();
+}
+
+void Scene::awakeAll() {
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    for (size_t j = 0; j < o->components_.size(); ++j) awakeComponent(*o->components_[j]);
+  }
+  running_ = true;
+  for (auto& s : systems_) s->sceneStarted();
+}
+
+void Scene::startAll() {
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    for (size_t j = 0; j < o->components_.size(); ++j) {
+      Component& c = *o->components_[j];
+      if (c.awoken_ && c.enabled()) startComponent(c);
+    }
+  }
+}
+
+void Scene::update() {
+  // Objects and components made during this pass wait for the next frame.
+  const size_t n = objects_.size();
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* o = objects_[i].get();
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    const size_t m = o->components_.size();
+    for (size_t j = 0; j < m; ++j) {
+      Component* c = o->components_[j].get();
+      if (!c->alive() || !c->enabled() || !c->awoken_) continue;
+      if (!c->started_) startComponent(*c);
+      if (c->alive() && c->enabled() && o->activeInHierarchy()) c->update();
+    }
+  }
+}
+
+void Scene::fixedStep(double dt) {
+  for (auto& s : systems_) s->fixedStep(dt);
+}
+
+void Scene::freeDestroyed() {
+  if (!pendingFree_) return;
+  pendingFree_ = false;
+  for (auto& o : objects_) {
+    auto& cs = o->components_;
+    cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return !c->alive(); }), cs.end());
+  }
+  objects_.erase(
+      std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive(); }),
+      objects_.end());
+}
+
+}  // namespace dc

@@ -1,0 +1,68 @@
+// Skinned meshes: a mesh deformed by a skeleton of scene objects, and the
+// CPU bake of its current pose.
+//
+// Skinning follows glTF: a vertex in the mesh's bind pose is carried by each
+// of its joints as  world(joint) × inverseBind(joint) × vertex, blended by its
+// weights, so the mesh lands where the skeleton is; the transform of the
+// renderer's own object does not move the skinned vertices (only where the
+// bake expresses them, see `BakeMesh`). Weights are normalised by their sum;
+// a vertex with no weight (or a mesh without joints) follows the renderer's
+// object as a plain mesh would.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/math.h"
+#include "platform/mesh.h"
+#include "platform/ref.h"
+
+namespace dc {
+
+class GameObject;
+
+struct Skeleton {
+  std::vector<Ref<GameObject>> joints;
+  // One per joint; a missing entry reads as the identity.
+  std::vector<Mat4> inverseBindMatrices;
+};
+
+// Registered for level files as "SkinnedMeshRenderer" with the field
+// `castShadows`; models set up its mesh, skeleton and materials.
+class SkinnedMeshRenderer : public RendererComponent {
+ public:
+  static void declareFields(FieldList<SkinnedMeshRenderer>& f) {
+    f.add("castShadows", &SkinnedMeshRenderer::castShadows);
+  }
+
+  const std::shared_ptr<const Mesh>& sharedMesh() const { return mesh_; }
+  void setSharedMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+  const Skeleton& skeleton() const { return skeleton_; }
+  void setSkeleton(Skeleton skeleton) { skeleton_ = std::move(skeleton); }
+
+  // The object's world position and rotation without its scale: the space a
+  // bake is expressed in.
+  Mat4 bakeSpace() const;
+
+  // One matrix per joint taking bind-pose vertices to `worldToSpace` × world
+  // (pass the identity for world space, as the renderer draws). A joint whose
+  // object is gone holds the vertices as the renderer's object would.
+  void skinMatrices(const Mat4& worldToSpace, std::vector<Mat4>& out) const;
+
+  // Freezes the current pose into `out`, replacing its contents: positions
+  // and normals skinned, uvs, colours, indices and submeshes copied, no
+  // joints or weights (the result is a plain mesh). Vertices are in the space
+  // of this renderer's object without its scale: a copy placed at this
+  // object's world position and rotation, with scale 1, overlays the
+  // character exactly, whatever the character's scale. Once `out` has held a
+  // bake of this mesh, baking again allocates nothing.
+  void BakeMesh(Mesh& out);
+
+ private:
+  std::shared_ptr<const Mesh> mesh_;
+  Skeleton skeleton_;
+  std::vector<Mat4> palette_;  // reused by every bake
+};
+
+}  // namespace dc

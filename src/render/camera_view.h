@@ -1,0 +1,35 @@
+// The main camera as the frame draws it: the scene's main camera's field of
+// view, position and rotation at the end of the frame.
+#pragma once
+
+#include "platform/math.h"
+
+namespace dc {
+
+class Scene;
+
+struct CameraView {
+  Mat4 view{1};
+  Mat4 projection{1};
+  Vec3 position{0};
+  Vec3 forward{kForward};
+  Vec3 up{kUp};
+  Vec3 right{kRight};
+  float nearPlane = 0.3f;
+  float farPlane = 1000;
+  bool found = false;  // false: the scene has no main camera (a default view)
+
+  Mat4 viewProjection() const { return projection * view; }
+  // Distance in front of the camera, for back-to-front sorting.
+  float depthOf(Vec3 world) const { return glm::dot(world - position, forward); }
+};
+
+// The view through the scene's main camera at `aspect` (width / height).
+// A scene without one is seen from above and behind the origin.
+CameraView mainCameraView(Scene& scene, float aspect);
+
+// The view of a camera placed at `position` with `rotation` (forward +Z).
+CameraView makeCameraView(Vec3 position, Quat rotation, float fovDegrees, float nearPlane,
+                          float farPlane, float aspect);
+
+}  // namespace dc

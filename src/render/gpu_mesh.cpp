@@ -1,0 +1,154 @@
+#include "render/gpu_mesh.h"
+
+#include <vector>
+
+#include "platform/mesh.h"
+
+namespace dc::gl {
+
+namespace {
+
+struct Vertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  uint8_t color[4];
+};
+
+struct SkinVertex {
+  uint16_t joints[4];
+  float weights[4];
+};
+
+uint8_t toByte(float v) { return uint8_t(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+Vertex vertexOf(const Mesh& m, uint32_t i, Vec3 normal) {
+  Vertex v{};
+  const Vec3 p = m.positions[i];
+  v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+  v.normal[0] = normal.x, v.normal[1] = normal.y, v.normal[2] = normal.z;
+  if (i < m.uvs.size()) v.uv[0] = m.uvs[i].x, v.uv[1] = m.uvs[i].y;
+  const Vec4 c = i < m.colors.size() ? m.colors[i] : Vec4(1);
+  v.color[0] = toByte(c.r), v.color[1] = toByte(c.g), v.color[2] = toByte(c.b);
+  v.color[3] = toByte(c.a);
+  return v;
+}
+
+SkinVertex skinOf(const Mesh& m, uint32_t i) {
+  SkinVertex s{};
+  Vec4 w = i < m.weights.size() ? m.weights[i] : Vec4(0);
+  if (i < m.joints.size())
+    for (int k = 0; k < 4; ++k) {
+      s.joints[k] = m.joints[i][k];
+      // The shaders hold a fixed number of joints; one past it carries nothing.
+      if (s.joints[k] >= kMaxJoints) s.joints[k] = 0, w[k] = 0;
+    }
+  const float sum = w.x + w.y + w.z + w.w;
+  // Weights are blended by their sum; a vertex with none keeps zeros, and the
+  // skinning shader then holds it to the renderer's object.
+  w = sum > 1e-6f ? w / sum : Vec4(0);
+  for (int k = 0; k < 4; ++k) s.weights[k] = w[k];
+  return s;
+}
+
+}  // namespace
+
+void uploadMesh(const Mesh& mesh, GpuMesh& out) {
+  if (!out.vertexArray) {
+    out.vertexArray = VertexArray::make();
+    out.vertices = Buffer::make();
+    out.indices = Buffer::make();
+  }
+  out.skinned = mesh.skinned();
+  if (out.skinned && !out.skin) out.skin = Buffer::make();
+  out.revision = mesh.revision;
+
+  std::vector<Vertex> vertices;
+  std::vector<SkinVertex> skin;
+  std::vector<uint32_t> indices;
+  const bool hasNormals = mesh.normals.size() == mesh.positions.size() && !mesh.normals.empty();
+  out.expanded = !hasNormals;
+  if (hasNormals) {
+    vertices.reserve(mesh.vertexCount());
+    for (uint32_t i = 0; i < mesh.vertexCount(); ++i) {
+      vertices.push_back(vertexOf(mesh, i, mesh.normals[i]));
+      if (out.skinned) skin.push_back(skinOf(mesh, i));
+    }
+    indices = mesh.indices;
+  } else {
+    vertices.reserve(mesh.indices.size());
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+      const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+      if (a >= mesh.vertexCount() || b >= mesh.vertexCount() || c >= mesh.vertexCount()) continue;
+      Vec3 n = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+      const float len = glm::length(n);
+      n = len > 1e-12f ? n / len : kUp;
+      for (uint32_t i : {a, b, c}) {
+        indices.push_back(uint32_t(vertices.size()));
+        vertices.push_back(vertexOf(mesh, i, n));
+        if (out.skinned) skin.push_back(skinOf(mesh, i));
+      }
+    }
+  }
+  out.indexCount = GLsizei(indices.size());
+
+  glBindVertexArray(out.vertexArray.id());
+  glBindBuffer(GL_ARRAY_BUFFER, out.vertices.id());
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  const auto stride = GLsizei(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, normal));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, uv));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(Vertex, color));
+  if (out.skinned) {
+    glBindBuffer(GL_ARRAY_BUFFER, out.skin.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skin.size() * sizeof(SkinVertex)), skin.data(),
+                 GL_STATIC_DRAW);
+    const auto skinStride = GLsizei(sizeof(SkinVertex));
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, skinStride,
+                           (void*)offsetof(SkinVertex, joints));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, skinStride,
+                          (void*)offsetof(SkinVertex, weights));
+  } else {
+    glDisableVertexAttribArray(4);
+    glDisableVertexAttribArray(5);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.indices.id());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+}
+
+const GpuMesh* MeshCache::get(const std::shared_ptr<const Mesh>& mesh) {
+  if (!mesh || mesh->indices.empty() || mesh->positions.empty()) return nullptr;
+  auto [it, added] = entries_.try_emplace(mesh.get());
+  Entry& e = it->second;
+  // The same address may now hold a different mesh: the old one was freed.
+  if (!added && e.mesh.expired()) {
+    e = Entry{};
+    added = true;
+  }
+  if (added || e.gpu.revision != mesh->revision) {
+    e.mesh = mesh;
+    std::string problem;
+    if (!mesh->valid(&problem)) {
+      entries_.erase(it);
+      return nullptr;
+    }
+    uploadMesh(*mesh, e.gpu);
+  }
+  return &e.gpu;
+}
+
+void MeshCache::collect() {
+  std::erase_if(entries_, [](const auto& kv) { return kv.second.mesh.expired(); });
+}
+
+}  // namespace dc::gl

@@ -1,0 +1,54 @@
+// Meshes on the GPU: one vertex array per mesh, uploaded on first use and
+// again whenever the mesh's revision moves (a re-baked trail copy), dropped
+// once nobody holds the mesh any more.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "render/gl_object.h"
+
+namespace dc {
+struct Mesh;
+}
+
+namespace dc::gl {
+
+// Joints a skinned draw can hold (kMaxJoints in the skinning shaders).
+inline constexpr int kMaxJoints = 48;
+
+struct GpuMesh {
+  VertexArray vertexArray;
+  Buffer vertices;
+  Buffer skin;  // joints and weights, skinned meshes only
+  Buffer indices;
+  uint64_t revision = 0;
+  GLsizei indexCount = 0;
+  // A mesh without normals is drawn flat: its triangles are split so each
+  // has its own vertices, and index i then means vertex i.
+  bool expanded = false;
+  bool skinned = false;
+};
+
+class MeshCache {
+ public:
+  // The GPU copy of `mesh`, uploading it when new or changed. Null for a mesh
+  // with nothing to draw.
+  const GpuMesh* get(const std::shared_ptr<const Mesh>& mesh);
+  // Forgets meshes that are gone (once a frame).
+  void collect();
+  size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::weak_ptr<const Mesh> mesh;
+    GpuMesh gpu;
+  };
+  std::unordered_map<const Mesh*, Entry> entries_;
+};
+
+// Uploads `mesh` into `out` (its GL objects made when missing).
+void uploadMesh(const Mesh& mesh, GpuMesh& out);
+
+}  // namespace dc::gl

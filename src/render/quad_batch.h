@@ -1,0 +1,58 @@
+// Geometry made fresh every frame (sprites, line strips, particles, 3D
+// labels, the HUD): coloured, textured triangles gathered in draw order and
+// drawn with the unlit program, one draw per run of the same texture and
+// blend mode.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+#include "render/gl_object.h"
+
+namespace dc::gl {
+
+enum class Blend { Alpha, Additive };
+
+struct BatchVertex {
+  float position[3];
+  float uv[2];
+  uint8_t color[4];
+};
+
+class QuadBatch {
+ public:
+  QuadBatch();
+  void clear();
+  // Starts a run drawn with this texture and blend (merged with the last run
+  // when both match). `sortDepth` orders runs in `sortBackToFront`.
+  void begin(GLuint texture, Blend blend, float sortDepth = 0);
+  // A quad by its corners in order (a, b, c, d around the rectangle).
+  void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvA, Vec2 uvC, Color color);
+  void triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 uvA, Vec2 uvB, Vec2 uvC, Color color);
+  bool empty() const { return vertices_.empty(); }
+  size_t triangleCount() const { return vertices_.size() / 3; }
+  // Orders runs from far to near (larger depth first), keeping the order of
+  // equal ones.
+  void sortBackToFront();
+  // Draws every run; the program and its matrix are already set. Returns the
+  // number of draw calls.
+  int draw();
+
+ private:
+  struct Run {
+    GLuint texture;
+    Blend blend;
+    float depth;
+    size_t first, count;  // vertices
+  };
+  void push(Vec3 p, Vec2 uv, const uint8_t* c);
+  std::vector<BatchVertex> vertices_;
+  std::vector<BatchVertex> sorted_;
+  std::vector<Run> runs_;
+  VertexArray vertexArray_;
+  Buffer buffer_;
+  size_t capacity_ = 0;
+};
+
+}  // namespace dc::gl

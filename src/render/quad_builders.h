@@ -1,0 +1,30 @@
+// Turning the scene's flat things into batched quads: world sprites, line
+// strips, particles and 3D labels (sorted with the transparent pass), and
+// the HUD of every canvas (drawn last, in screen pixels).
+#pragma once
+
+#include "platform/math.h"
+#include "render/quad_batch.h"
+
+namespace dc {
+class Scene;
+struct CameraView;
+}  // namespace dc
+
+namespace dc::gl {
+
+class TextureCache;
+class FontCache;
+
+struct QuadSources {
+  TextureCache& textures;
+  FontCache& fonts;
+  GLuint dot;  // the soft round particle
+};
+
+// One run per object, its depth the object's distance in front of the camera.
+void addWorldQuads(Scene& scene, const CameraView& view, QuadSources& sources, QuadBatch& batch);
+// Screen pixels, origin at the top-left, for a target of `targetSize`.
+void addHudQuads(Scene& scene, Vec2 targetSize, QuadSources& sources, QuadBatch& batch);
+
+}  // namespace dc::gl

@@ -1,0 +1,466 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/material.h"
+#include "platform/mesh.h"
+#include "platform/scene.h"
+#include "platform/skinned_mesh.h"
+#include "render/font_cache.h"
+#include "render/gpu_mesh.h"
+#include "render/quad_batch.h"
+#include "render/quad_builders.h"
+#include "render/render_target.h"
+#include "render/shader.h"
+#include "render/texture_cache.h"
+
+namespace dc {
+
+namespace {
+
+constexpr GLint kShadowUnit = 7;  // material textures take the units below
+
+enum class Look { Lit, Unlit, Trail };
+
+// One program for meshes, with its uniforms found once.
+struct MeshProgram {
+  gl::ShaderProgram program;
+  GLint model = -1, normalMatrix = -1, viewProjection = -1, lightViewProjection = -1;
+  GLint joints = -1, towardsSun = -1, sunColor = -1, ambient = -1, shadowMap = -1;
+  GLint shadowTexel = -1, cameraPosition = -1, emission = -1;
+  // Material property name → uniform location (-1 when the program has none).
+  std::unordered_map<std::string, GLint> properties;
+
+  void find() {
+    auto u = [&](const char* name) { return program.uniform(name); };
+    model = u("u_model");
+    normalMatrix = u("u_normalMatrix");
+    viewProjection = u("u_viewProjection");
+    lightViewProjection = u("u_lightViewProjection");
+    joints = u("u_joints");
+    towardsSun = u("u_sunDirection");
+    sunColor = u("u_sunColor");
+    ambient = u("u_ambient");
+    shadowMap = u("u_shadowMap");
+    shadowTexel = u("u_shadowTexel");
+    cameraPosition = u("u_cameraPosition");
+    emission = u("u_emission");
+  }
+  GLint property(const std::string& name) {
+    auto it = properties.find(name);
+    if (it == properties.end()) it = properties.emplace(name, program.uniform(name.c_str())).first;
+    return it->second;
+  }
+};
+
+struct MeshItem {
+  const gl::GpuMesh* mesh;
+  SubMesh range;
+  const Material* material;
+  Mat4 model;
+  int palette;  // index in the frame's joint palettes, -1 for static meshes
+  Look look;
+  bool castShadows;
+  float depth;
+};
+
+Look lookOf(const Material* m) {
+  if (!m) return Look::Lit;
+  const std::string& name = m->shader().name;
+  if (name == "Lumaveil/trail") return Look::Trail;
+  if (name == "Lumaveil/unlit") return Look::Unlit;
+  return Look::Lit;
+}
+
+bool isTransparent(const MeshItem& item) {
+  return item.look == Look::Trail || (item.material && item.material->color().a < 0.999f);
+}
+
+// The part of the scene the sun's shadow map covers: a square around the
+// point of the ground the camera looks at.
+Mat4 sunViewProjection(const CameraView& view, const RenderSettings& s) {
+  Vec3 focus = view.position + view.forward * 12.0f;
+  if (view.forward.y < -0.05f) {
+    const float t = -view.position.y / view.forward.y;
+    if (t > 0 && t < 200) focus = view.position + view.forward * t;
+  }
+  const Vec3 towards = glm::normalize(s.towardsSun);
+  const Vec3 up = std::abs(towards.y) > 0.99f ? kForward : kUp;
+  const float r = s.shadowRadius;
+  const Mat4 lightView = glm::lookAt(focus + towards * (r * 3), focus, up);
+  return glm::ortho(-r, r, -r, r, 0.1f, r * 6) * lightView;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  std::filesystem::path assetsDir;
+  Warn warn;
+  RenderSettings settings;
+  RenderStats stats;
+  CameraView view;
+
+  MeshProgram lit, litSkinned, unlit, unlitSkinned, trail, trailSkinned, depth, depthSkinned;
+  gl::ShaderProgram quads;
+  GLint quadsViewProjection = -1, quadsTexture = -1;
+
+  std::unique_ptr<gl::MeshCache> meshes;
+  std::unique_ptr<gl::TextureCache> textures;
+  std::unique_ptr<gl::FontCache> fonts;
+  std::unique_ptr<gl::QuadBatch> worldQuads, hudQuads;
+  gl::Texture dot;
+  gl::Texture shadowDepth;
+  gl::Framebuffer shadowFramebuffer;
+  int shadowSize = 0;
+
+  // Per-frame scratch, kept so a steady frame does not allocate.
+  std::vector<MeshItem> opaque, transparent;
+  std::vector<std::vector<Mat4>> palettes;
+  size_t palettesUsed = 0;
+  std::vector<Component*> scratch;
+
+  MeshProgram& programFor(Look look, bool skinned) {
+    switch (look) {
+      case Look::Trail: return skinned ? trailSkinned : trail;
+      case Look::Unlit: return skinned ? unlitSkinned : unlit;
+      case Look::Lit: break;
+    }
+    return skinned ? litSkinned : lit;
+  }
+
+  void ensureShadowMap() {
+    const int size = std::max(16, settings.shadowMapSize);
+    if (shadowDepth && size == shadowSize) return;
+    shadowSize = size;
+    shadowDepth = gl::Texture::make();
+    glBindTexture(GL_TEXTURE_2D, shadowDepth.id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!shadowFramebuffer) shadowFramebuffer = gl::Framebuffer::make();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth.id(),
+                           0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  int newPalette() {
+    if (palettesUsed == palettes.size()) palettes.emplace_back();
+    return int(palettesUsed++);
+  }
+
+  void addRenderer(const RendererComponent& r, const std::shared_ptr<const Mesh>& mesh,
+                   const Mat4& model, int palette) {
+    const gl::GpuMesh* gpu = meshes->get(mesh);
+    if (!gpu) return;
+    const auto& materials = r.materials();
+    for (size_t i = 0; i < mesh->submeshCount(); ++i) {
+      const Material* material =
+          materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)].get();
+      MeshItem item{gpu,   mesh->submesh(i), material,      model,
+                    palette, lookOf(material), r.castShadows, view.depthOf(Vec3(model[3]))};
+      // An invisible afterimage costs nothing: "alpha" 0 means not there.
+      if (item.look == Look::Trail && material && material->getFloat("alpha") < 0.5f / 255)
+        continue;
+      (isTransparent(item) ? transparent : opaque).push_back(item);
+    }
+  }
+
+  void collect(Scene& scene) {
+    opaque.clear();
+    transparent.clear();
+    palettesUsed = 0;
+    for (const auto& object : scene.objects()) {
+      const GameObject& o = *object;
+      if (!o.alive() || !o.activeInHierarchy()) continue;
+      for (const auto& c : o.components()) {
+        if (!c->alive() || !c->enabled()) continue;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
+          const auto* filter = o.getComponent<MeshFilter>();
+          if (filter && filter->mesh()) addRenderer(*mr, filter->mesh(), o.localToWorld(), -1);
+        } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(c.get())) {
+          const auto& mesh = sr->sharedMesh();
+          if (!mesh) continue;
+          int palette = -1;
+          if (mesh->skinned()) {
+            palette = newPalette();
+            sr->skinMatrices(Mat4(1), palettes[size_t(palette)]);
+            if (palettes[size_t(palette)].size() > size_t(gl::kMaxJoints))
+              palettes[size_t(palette)].resize(size_t(gl::kMaxJoints));
+          }
+          addRenderer(*sr, mesh, o.localToWorld(), palette);
+        }
+      }
+    }
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+    // Fewer program switches: opaque meshes grouped by how they look.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
+      return std::pair(int(a.look), a.palette >= 0) < std::pair(int(b.look), b.palette >= 0);
+    });
+  }
+
+  void drawItem(const MeshItem& item, MeshProgram& p) {
+    if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    if (p.normalMatrix >= 0) {
+      const glm::mat3 n = glm::inverseTranspose(glm::mat3(item.model));
+      glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+    }
+    if (item.palette >= 0 && p.joints >= 0) {
+      const auto& pal = palettes[size_t(item.palette)];
+      if (!pal.empty())
+        glUniformMatrix4fv(p.joints, GLsizei(pal.size()), GL_FALSE, glm::value_ptr(pal[0]));
+    }
+    glBindVertexArray(item.mesh->vertexArray.id());
+    glDrawElements(GL_TRIANGLES, GLsizei(item.range.indexCount), GL_UNSIGNED_INT,
+                   (void*)(uintptr_t(item.range.firstIndex) * sizeof(uint32_t)));
+    stats.drawCalls++;
+    stats.triangles += item.range.indexCount / 3;
+  }
+
+  void bindMaterial(const Material* m, MeshProgram& p) {
+    GLint unit = 0;
+    if (!m) {
+      // No material: plain white, lit.
+      if (GLint loc = p.property("base_color"); loc >= 0) glUniform4f(loc, 1, 1, 1, 1);
+      if (GLint loc = p.property("base_texture"); loc >= 0) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures->white());
+        glUniform1i(loc, 0);
+      }
+      return;
+    }
+    const auto& props = m->shader().properties;
+    for (size_t i = 0; i < props.size(); ++i) {
+      const GLint loc = p.property(props[i].name);
+      if (loc < 0) continue;
+      switch (props[i].kind) {
+        case PropertyKind::Float: glUniform1f(loc, m->floatAt(i)); break;
+        case PropertyKind::Color: {
+          const Color c = m->colorAt(i);
+          glUniform4f(loc, c.r, c.g, c.b, c.a);
+          break;
+        }
+        case PropertyKind::Texture:
+          if (unit >= kShadowUnit) break;
+          glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+          glBindTexture(GL_TEXTURE_2D, textures->get(m->textureAt(i)));
+          glUniform1i(loc, unit++);
+          break;
+      }
+    }
+  }
+
+  void useMeshProgram(MeshProgram& p, const Mat4& viewProjection, const Mat4& light) {
+    glUseProgram(p.program.id());
+    if (p.viewProjection >= 0)
+      glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    if (p.lightViewProjection >= 0)
+      glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, glm::value_ptr(light));
+    const Vec3 sun = glm::normalize(settings.towardsSun);
+    if (p.towardsSun >= 0) glUniform3f(p.towardsSun, sun.x, sun.y, sun.z);
+    if (p.sunColor >= 0)
+      glUniform3f(p.sunColor, settings.sunColor.x, settings.sunColor.y, settings.sunColor.z);
+    if (p.ambient >= 0)
+      glUniform3f(p.ambient, settings.ambient.x, settings.ambient.y, settings.ambient.z);
+    if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowUnit);
+    if (p.shadowTexel >= 0)
+      glUniform1f(p.shadowTexel, settings.shadows ? 1.0f / float(shadowSize) : 0.0f);
+    if (p.cameraPosition >= 0)
+      glUniform3f(p.cameraPosition, view.position.x, view.position.y, view.position.z);
+    if (p.emission >= 0) glUniform3f(p.emission, 0, 0, 0);
+  }
+
+  void drawMeshes(const std::vector<MeshItem>& items, size_t from, size_t to, const Mat4& vp,
+                  const Mat4& light) {
+    MeshProgram* current = nullptr;
+    for (size_t i = from; i < to; ++i) {
+      const MeshItem& item = items[i];
+      MeshProgram& p = programFor(item.look, item.palette >= 0);
+      if (&p != current) {
+        useMeshProgram(p, vp, light);
+        current = &p;
+      }
+      // Trail copies show their outside only, so a copy reads as one shell.
+      if (item.look == Look::Trail)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+      bindMaterial(item.material, p);
+      drawItem(item, p);
+    }
+    glDisable(GL_CULL_FACE);
+  }
+
+  void shadowPass(const Mat4& light) {
+    ensureShadowMap();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.id());
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!settings.shadows) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    for (bool skinned : {false, true}) {
+      MeshProgram& p = skinned ? depthSkinned : depth;
+      glUseProgram(p.program.id());
+      glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, glm::value_ptr(light));
+      for (const MeshItem& item : opaque)
+        if (item.castShadows && (item.palette >= 0) == skinned) drawItem(item, p);
+      for (const MeshItem& item : transparent)
+        if (item.castShadows && item.look != Look::Trail && (item.palette >= 0) == skinned)
+          drawItem(item, p);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  void drawQuads(gl::QuadBatch& batch, const Mat4& vp) {
+    glUseProgram(quads.id());
+    glUniformMatrix4fv(quadsViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform1i(quadsTexture, 0);
+    stats.drawCalls += batch.draw();
+    stats.triangles += batch.triangleCount();
+  }
+
+  void render(Scene& scene, gl::RenderTarget& target) {
+    stats = {};
+    const float aspect = float(target.width()) / float(std::max(1, target.height()));
+    view = mainCameraView(scene, aspect);
+    const Mat4 vp = view.viewProjection();
+    const Mat4 light = sunViewProjection(view, settings);
+
+    collect(scene);
+    gl::QuadSources sources{*textures, *fonts, dot.id()};
+    worldQuads->clear();
+    addWorldQuads(scene, view, sources, *worldQuads);
+    worldQuads->sortBackToFront();
+    hudQuads->clear();
+    addHudQuads(scene, Vec2(float(target.width()), float(target.height())), sources, *hudQuads);
+
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    // The view mirrors the engine's left-handed axes (+X right, +Z forward)
+    // into GL's, so front faces come out clockwise on screen.
+    glFrontFace(GL_CW);
+    shadowPass(light);
+
+    target.bind();
+    const Color& c = settings.clearColor;
+    glClearColor(c.r, c.g, c.b, 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GLenum(GL_TEXTURE0 + kShadowUnit));
+    glBindTexture(GL_TEXTURE_2D, shadowDepth.id());
+
+    // Opaque meshes.
+    drawMeshes(opaque, 0, opaque.size(), vp, light);
+
+    // Transparent meshes and world quads, merged far to near.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawMeshes(transparent, 0, transparent.size(), vp, light);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    drawQuads(*worldQuads, vp);
+
+    // The HUD over everything, in screen pixels with y down.
+    glDisable(GL_DEPTH_TEST);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const Mat4 screen =
+        glm::ortho(0.0f, float(target.width()), float(target.height()), 0.0f, -1.0f, 1.0f);
+    drawQuads(*hudQuads, screen);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    meshes->collect();
+    textures->collect();
+  }
+};
+
+std::unique_ptr<Renderer> Renderer::create(const std::filesystem::path& assetsDir, Warn warn,
+                                           std::string* error) {
+  auto impl = std::make_unique<Impl>();
+  impl->assetsDir = assetsDir;
+  impl->warn = warn;
+  const auto dir = assetsDir / "shaders";
+  struct Spec {
+    MeshProgram* program;
+    const char* vertex;
+    const char* fragment;
+  };
+  const Spec specs[] = {
+      {&impl->lit, "mesh.vert", "lit.frag"},
+      {&impl->litSkinned, "skinned.vert", "lit.frag"},
+      {&impl->unlit, "mesh.vert", "unlit_mesh.frag"},
+      {&impl->unlitSkinned, "skinned.vert", "unlit_mesh.frag"},
+      {&impl->trail, "mesh.vert", "trail.frag"},
+      {&impl->trailSkinned, "skinned.vert", "trail.frag"},
+      {&impl->depth, "depth.vert", "depth.frag"},
+      {&impl->depthSkinned, "depth_skinned.vert", "depth.frag"},
+  };
+  for (const Spec& s : specs) {
+    auto program = gl::ShaderProgram::load(dir, s.vertex, s.fragment, error);
+    if (!program) return nullptr;
+    s.program->program = std::move(*program);
+    s.program->find();
+  }
+  auto quads = gl::ShaderProgram::load(dir, "unlit.vert", "unlit.frag", error);
+  if (!quads) return nullptr;
+  impl->quads = std::move(*quads);
+  impl->quadsViewProjection = impl->quads.uniform("u_viewProjection");
+  impl->quadsTexture = impl->quads.uniform("u_texture");
+
+  impl->meshes = std::make_unique<gl::MeshCache>();
+  impl->textures = std::make_unique<gl::TextureCache>(assetsDir, warn);
+  impl->fonts = std::make_unique<gl::FontCache>(assetsDir, warn);
+  impl->worldQuads = std::make_unique<gl::QuadBatch>();
+  impl->hudQuads = std::make_unique<gl::QuadBatch>();
+  // The default particle: a soft round dot.
+  constexpr int kDot = 64;
+  std::vector<uint8_t> dot(kDot * kDot * 4, 255);
+  for (int y = 0; y < kDot; ++y)
+    for (int x = 0; x < kDot; ++x) {
+      const float dx = (float(x) + 0.5f) / kDot * 2 - 1, dy = (float(y) + 0.5f) / kDot * 2 - 1;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float a = glm::clamp(1.0f - d, 0.0f, 1.0f);
+      dot[size_t(y * kDot + x) * 4 + 3] = uint8_t(255.0f * glm::smoothstep(0.0f, 0.6f, a));
+    }
+  impl->dot = gl::uploadRgba(kDot, kDot, dot.data(), false, false, true);
+  impl->ensureShadowMap();
+  // Every shader the engine knows must have a look here.
+  for (const auto& shader : registeredShaders())
+    if (shader.name != "Lumaveil/lit" && shader.name != "Lumaveil/unlit" &&
+        shader.name != "Lumaveil/trail" && warn)
+      warn("shader '" + shader.name + "' has no program; drawn as Lumaveil/lit");
+  return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+RenderSettings& Renderer::settings() { return impl_->settings; }
+void Renderer::render(Scene& scene, gl::RenderTarget& target) { impl_->render(scene, target); }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+const CameraView& Renderer::lastView() const { return impl_->view; }
+
+}  // namespace dc

@@ -1,0 +1,96 @@
+#include "render/texture_cache.h"
+
+#include <stb_image.h>
+
+#include "platform/material.h"
+#include "platform/paths.h"
+
+namespace dc::gl {
+
+namespace {
+
+struct Pixels {
+  int width = 0, height = 0;
+  stbi_uc* data = nullptr;
+  ~Pixels() {
+    if (data) stbi_image_free(data);
+  }
+};
+
+}  // namespace
+
+Texture uploadRgba(int width, int height, const uint8_t* rgba, bool nearest, bool repeat,
+                   bool mipmaps) {
+  Texture t = Texture::make();
+  glBindTexture(GL_TEXTURE_2D, t.id());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return t;
+}
+
+TextureCache::TextureCache(std::filesystem::path assetsDir,
+                           std::function<void(const std::string&)> warn)
+    : assetsDir_(std::move(assetsDir)), warn_(std::move(warn)) {
+  const uint8_t white[4] = {255, 255, 255, 255};
+  white_ = uploadRgba(1, 1, white, true, true, false);
+}
+
+GLuint TextureCache::get(const std::shared_ptr<const dc::Texture>& texture) {
+  if (!texture) return white();
+  auto [it, added] = embedded_.try_emplace(texture.get());
+  Entry& e = it->second;
+  if (!added && !e.source.expired()) return e.texture ? e.texture.id() : white();
+  e.source = texture;
+  e.texture.reset();
+  Pixels p;
+  int channels = 0;
+  if (!texture->encoded.empty())
+    p.data = stbi_load_from_memory(texture->encoded.data(), int(texture->encoded.size()),
+                                   &p.width, &p.height, &channels, 4);
+  if (!p.data) {
+    if (warn_)
+      warn_("texture '" + texture->name + "' cannot be decoded (" +
+            (texture->encoded.empty() ? std::string("no data") : stbi_failure_reason()) +
+            "); drawn white");
+    return white();
+  }
+  e.texture = uploadRgba(p.width, p.height, p.data, texture->nearest, texture->repeat, true);
+  return e.texture.id();
+}
+
+GLuint TextureCache::file(const std::string& relative) {
+  if (relative.empty()) return white();
+  auto [it, added] = files_.try_emplace(relative);
+  if (!added) return it->second ? it->second.id() : white();
+  std::string error;
+  auto path = resolveAsset(assetsDir_, relative, &error);
+  Pixels p;
+  int channels = 0;
+  if (path) p.data = stbi_load(path->c_str(), &p.width, &p.height, &channels, 4);
+  if (!p.data) {
+    if (warn_)
+      warn_("image " + relative + " cannot be read (" +
+            (path ? std::string(stbi_failure_reason()) : error) + "); drawn white");
+    return white();
+  }
+  it->second = uploadRgba(p.width, p.height, p.data, false, false, true);
+  return it->second.id();
+}
+
+void TextureCache::collect() {
+  std::erase_if(embedded_, [](const auto& kv) { return kv.second.source.expired(); });
+}
+
+}  // namespace dc::gl

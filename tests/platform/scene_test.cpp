@@ -1,0 +1,179 @@
+// The scene graph: handles, lifetime, activity and the frame order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene_system.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+#include "support/engine_fixture.h"
+
+namespace dc {
+namespace {
+
+using test::EngineFixture;
+
+struct Journal {
+  std::vector<std::string> lines;
+};
+
+// Writes each moment it sees into a shared journal.
+class Recorder : public Component {
+ public:
+  Recorder() = default;
+  Recorder(Journal* j, std::string l) : journal(j), label(std::move(l)) {}
+  Journal* journal = nullptr;
+  std::string label;
+  static void declareFields(FieldList<Recorder>&) {}
+  void awake() override { journal->lines.push_back(label + ":awake"); }
+  void start() override { journal->lines.push_back(label + ":start"); }
+  void update() override { journal->lines.push_back(label + ":update"); }
+};
+
+class StepRecorder : public SceneSystem {
+ public:
+  explicit StepRecorder(Journal& j) : journal_(j) {}
+  void fixedStep(double) override { journal_.lines.push_back("fixed"); }
+
+ private:
+  Journal& journal_;
+};
+
+Recorder& addRecorder(GameObject& o, Journal& j, std::string label) {
+  // Constructed complete: in a running scene it registers inside addComponent.
+  return o.addComponent<Recorder>(&j, std::move(label));
+}
+
+TEST(Scene, HandlesReadEmptyTheMomentTheirTargetIsDestroyed) {
+  EngineFixture f;
+  GameObject& parent = f.scene().createObject("Parent");
+  GameObject& child = f.scene().createObject("Child", &parent);
+  Journal j;
+  Ref<Recorder> comp = addRecorder(child, j, "c");
+  Ref<GameObject> childRef = child, parentRef = parent;
+
+  f.scene().destroy(parent);
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(comp);
+  f.frames(1);  // memory goes at the end of the frame; the handles stay empty
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(f.scene().objects().size(), 0u);
+}
+
+TEST(Scene, HandlesOutliveTheirScene) {
+  Ref<GameObject> kept;
+  {
+    EngineFixture f;
+    kept = f.scene().createObject("Hero");
+    EXPECT_TRUE(kept);
+    f.engine.startEmptyScene(2);
+    EXPECT_FALSE(kept);
+  }
+  EXPECT_FALSE(kept);
+}
+
+TEST(Scene, DestroyingOneComponentLeavesTheObject) {
+  EngineFixture f;
+  GameObject& o = f.scene().createObject("Enemy");
+  Journal j;
+  Recorder& r = addRecorder(o, j, "e");
+  f.scene().destroy(r);
+  EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
+  f.frames(1);
+  EXPECT_TRUE(Ref<GameObject>(o));
+  EXPECT_TRUE(o.components().empty());
+}
+
+TEST(Scene, FrameOrderIsUpdatesPhysicsTweensSequences) {
+  EngineFixture f;
+  Journal j;
+  f.scene().addSystem(std::make_unique<StepRecorder>(j));
+  GameObject& o = f.scene().createObject("O");
+  Recorder& r = addRecorder(o, j, "r");
+  f.scene().tweens().moveAxis(o, 0, 5.0f, 1.0f).onUpdate([&j] { j.lines.push_back("tween"); });
+  struct Looper {
+    static Sequence run(Journal* j) {
+      for (;;) {
+        co_await nextFrame();
+        j->lines.push_back("sequence");
+      }
+    }
+  };
+  r.startSequence(Looper::run(&j));
+  j.lines.clear();
+  f.frames(1, 0.02);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"r:start", "r:update", "fixed", "tween", "sequence"}));
+}
+
+TEST(Scene, ClonesAndNewComponentsRegisterAtOnceAndStartBeforeTheirFirstStep) {
+  EngineFixture f;
+  Journal j;
+  GameObject& a = f.scene().createObject("A");
+  addRecorder(a, j, "a");
+  f.frames(1);
+  j.lines.clear();
+  GameObject& b = f.scene().createObject("B");
+  addRecorder(b, j, "b");
+  EXPECT_EQ(j.lines, std::vector<std::string>{"b:awake"});
+  f.frames(1);
+  EXPECT_EQ(j.lines,
+            (std::vector<std::string>{"b:awake", "a:update", "b:start", "b:update"}));
+}
+
+TEST(Scene, ReparentingKeepsTheWorldPose) {
+  EngineFixture f;
+  GameObject& hero = f.scene().createObject("Hero");
+  hero.setPosition({1, 0, 4});
+  hero.setRotation(eulerDegrees({0, 90, 0}));
+  GameObject& sword = f.scene().createObject("Sword", &hero);
+  sword.setLocalPosition({0, 1, 1});
+  const Vec3 before = sword.position();
+  sword.setParent(nullptr);
+  EXPECT_NEAR(glm::distance(sword.position(), before), 0, 1e-5);
+  EXPECT_EQ(hero.childCount(), 0u);
+  EXPECT_NEAR(glm::distance(before, Vec3(2, 1, 4)), 0, 1e-5);
+}
+
+TEST(Scene, LookRotationTowardsZeroOrVerticalKeepsTheRotation) {
+  EngineFixture f;
+  GameObject& o = f.scene().createObject("O");
+  const Quat start = eulerDegrees({0, 30, 0});
+  o.setRotation(start);
+  for (Vec3 target : {Vec3(0, 0, 0), Vec3(0, 5, 0), Vec3(0, -5, 0)}) {
+    o.lookAt(target);
+    EXPECT_TRUE(isFinite(o.rotation()));
+    EXPECT_NEAR(glm::dot(o.rotation(), start), 1, 1e-6);
+  }
+  o.lookAt({3, 0, 0});
+  EXPECT_NEAR(glm::distance(o.forward(), Vec3(1, 0, 0)), 0, 1e-5);
+}
+
+TEST(Scene, FindsObjectsAndComponentsUpTheHierarchy) {
+  EngineFixture f;
+  GameObject& root = f.scene().createObject("Enemy");
+  GameObject& body = f.scene().createObject("Body", &root);
+  GameObject& collider = f.scene().createObject("Collider", &body);
+  Journal j;
+  Recorder& r = addRecorder(root, j, "enemy");
+  EXPECT_EQ(f.scene().find("Enemy/Body/Collider"), &collider);
+  EXPECT_EQ(f.scene().find("Enemy/Nope"), nullptr);
+  EXPECT_EQ(collider.getComponentInParent<Recorder>(), &r);
+  EXPECT_EQ(collider.path(), "Enemy/Body/Collider");
+}
+
+TEST(Scene, ActiveChangesAreTracedOnceEach) {
+  EngineFixture f;
+  GameObject& panel = f.scene().createObject("WinPanel");
+  panel.setActive(false);
+  panel.setActive(false);
+  panel.setActive(true);
+  const std::string& t = f.trace();
+  EXPECT_NE(t.find(R"("kind":"active","object":"WinPanel","active":false)"), std::string::npos);
+  EXPECT_NE(t.find(R"("kind":"active","object":"WinPanel","active":true)"), std::string::npos);
+  EXPECT_EQ(t.find("active\":false", t.find("active\":false") + 1), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dc

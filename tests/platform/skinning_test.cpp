@@ -1,0 +1,126 @@
+// Skinned meshes: the CPU bake against vertices skinned by hand, the overlay
+// of a baked copy placed at the character's pose, and a rebake that reuses
+// its mesh.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/model.h"
+#include "platform/skinned_mesh.h"
+#include "support/arm_model.h"
+#include "support/engine_fixture.h"
+
+namespace dc {
+namespace {
+
+const Quat kQuarterTurnZ = glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1));
+
+void expectNear(Vec3 got, Vec3 want, const char* what, size_t i) {
+  EXPECT_NEAR(got.x, want.x, 1e-5f) << what << " " << i;
+  EXPECT_NEAR(got.y, want.y, 1e-5f) << what << " " << i;
+  EXPECT_NEAR(got.z, want.z, 1e-5f) << what << " " << i;
+}
+
+struct Arm : test::EngineFixture {
+  GameObject& hero = scene().createObject("Hero");
+  Model& model = hero.addComponent<Model>();
+  explicit Arm(Vec3 position = Vec3(0), Quat rotation = kIdentity, Vec3 scale = Vec3(1)) {
+    std::string error;
+    auto asset = loadModelFromMemory(test::armGltf(), "arm.gltf", {}, &error);
+    EXPECT_TRUE(asset) << error;
+    hero.setPositionAndRotation(position, rotation);
+    hero.setLocalScale(scale);
+    model.build(asset);
+  }
+  SkinnedMeshRenderer& body() { return *model.findNode("Body")->getComponent<SkinnedMeshRenderer>(); }
+  GameObject& tip() { return *model.findNode("Tip"); }
+};
+
+// With Tip turned a quarter about Z, by hand (joint space is the hero's own):
+//   v0 on Root stays at (1, 0, 0);
+//   v1 on Tip: (1, 2, 0) - (0, 1, 0) = (1, 1, 0), turned (-1, 1, 0), + (0, 1, 0) = (-1, 2, 0);
+//   v2 half Root (1, 1, 0), half Tip ((1, 0, 0) turned (0, 1, 0), + (0, 1, 0)) = (0.5, 1.5, 0).
+const Vec3 kPosedLocal[] = {{1, 0, 0}, {-1, 2, 0}, {0.5f, 1.5f, 0}};
+const Vec3 kPosedNormals[] = {{1, 0, 0}, {0, 1, 0}, {0.70710678f, 0.70710678f, 0}};
+
+TEST(Skinning, BakeOfAKnownPoseMatchesVerticesSkinnedByHand) {
+  // Moved, turned and scaled: the bake drops the position and rotation but keeps the scale.
+  Arm arm(Vec3(3, 0, 2), eulerDegrees(Vec3(0, 90, 0)), Vec3(2));
+  arm.tip().setLocalRotation(kQuarterTurnZ);
+  Mesh baked;
+  arm.body().BakeMesh(baked);
+  ASSERT_EQ(baked.vertexCount(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    expectNear(baked.positions[i], kPosedLocal[i] * 2.0f, "position", i);
+    expectNear(baked.normals[i], kPosedNormals[i], "normal", i);
+  }
+  EXPECT_EQ(baked.indices, (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_FALSE(baked.skinned());
+}
+
+struct CharacterPose {
+  const char* what;
+  Vec3 position;
+  Vec3 euler;
+  Vec3 scale;
+};
+
+class BakedCopy : public testing::TestWithParam<CharacterPose> {};
+
+TEST_P(BakedCopy, PlacedAtTheCharactersPoseOverlaysIt) {
+  const CharacterPose& c = GetParam();
+  Arm arm(c.position, eulerDegrees(c.euler), c.scale);
+  arm.tip().setLocalRotation(kQuarterTurnZ);
+  Mesh baked;
+  arm.body().BakeMesh(baked);
+
+  // The afterimage: a fresh object at the character's world position and
+  // rotation, scale 1, showing the baked mesh.
+  GameObject& copy = arm.scene().createObject("trail0");
+  GameObject& character = arm.body().gameObject();
+  copy.setPositionAndRotation(character.position(), character.rotation());
+  const Mat4 shown = copy.localToWorld();
+  const Mat4 where = arm.hero.localToWorld();
+  for (size_t i = 0; i < 3; ++i)
+    expectNear(Vec3(shown * Vec4(baked.positions[i], 1)), Vec3(where * Vec4(kPosedLocal[i], 1)),
+               c.what, i);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, BakedCopy,
+    testing::Values(CharacterPose{"at rest", Vec3(0), Vec3(0), Vec3(1)},
+                    CharacterPose{"moved and turned", Vec3(4, 1, -7), Vec3(10, 135, -20), Vec3(1)},
+                    CharacterPose{"scaled", Vec3(-2, 0, 5), Vec3(0, -60, 0), Vec3(1.5f)},
+                    CharacterPose{"stretched", Vec3(1, 0, 1), Vec3(0, 30, 0), Vec3(1, 2, 0.5f)}));
+
+TEST(Skinning, RebakeReusesTheMeshItFilled) {
+  Arm arm;
+  Mesh baked;
+  arm.body().BakeMesh(baked);
+  const Vec3* positions = baked.positions.data();
+  const Vec3* normals = baked.normals.data();
+  const uint32_t* indices = baked.indices.data();
+  const uint64_t revision = baked.revision;
+  const Vec3 before = baked.positions[1];
+
+  arm.tip().setLocalRotation(kQuarterTurnZ);
+  arm.body().BakeMesh(baked);
+  EXPECT_EQ(baked.positions.data(), positions);
+  EXPECT_EQ(baked.normals.data(), normals);
+  EXPECT_EQ(baked.indices.data(), indices);
+  EXPECT_GT(baked.revision, revision);
+  EXPECT_NE(baked.positions[1], before);
+}
+
+TEST(Skinning, AJointWhoseObjectIsGoneHoldsItsVerticesStill) {
+  Arm arm;
+  arm.tip().setLocalRotation(kQuarterTurnZ);
+  arm.scene().destroy(arm.tip());
+  Mesh baked;
+  arm.body().BakeMesh(baked);
+  // v1 hangs on Tip alone: it stays where the mesh has it, not at a freed joint.
+  expectNear(baked.positions[1], Vec3(1, 2, 0), "position", 1);
+}
+
+}  // namespace
+}  // namespace dc

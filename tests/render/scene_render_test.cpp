@@ -1,0 +1,101 @@
+// Small scenes drawn offscreen, checked by region: a mesh's colour where its
+// projected position says, a HUD label's pixels inside its rectangle, a
+// trail copy blended over the ground at the alpha it was given.
+#include <gtest/gtest.h>
+
+#include "platform/hud.h"
+#include "platform/text_label.h"
+#include "render_fixture.h"
+
+namespace {
+
+using namespace dc;
+using test::near;
+
+// A flat, unlit ground, so blended colours over it can be computed exactly.
+void addGround(Scene& scene, Color color) {
+  test::addBox(scene, "Ground", Vec3(0, -0.5f, 0), Vec3(30, 0.5f, 30),
+               test::material("Lumaveil/unlit", color));
+}
+
+TEST(SceneRender, AMeshShowsItsColourWhereItsPositionProjects) {
+  DC_REQUIRE_GL();
+  test::RenderFixture f;
+  ASSERT_TRUE(f.renderer) << f.error;
+  addGround(f.scene(), {0.2f, 0.6f, 0.2f, 1});
+  const Vec3 at{2, 1, 3};
+  test::addBox(f.scene(), "Red", at, Vec3(1), test::material("Lumaveil/lit", {1, 0, 0, 1}));
+  const Image image = f.draw();
+  const auto p = f.project(at);
+  ASSERT_TRUE(p.x >= 0 && p.x < image.width && p.y >= 0 && p.y < image.height);
+  const Rgb c = image.at(p.x, p.y);
+  EXPECT_GT(c.r, 100) << c;
+  EXPECT_LT(c.g, c.r / 3) << c;
+  EXPECT_LT(c.b, c.r / 3) << c;
+  // Far from it, the ground's own colour.
+  const auto g = f.project(Vec3(-6, 0, -2));
+  EXPECT_TRUE(near(image.at(g.x, g.y), {51, 153, 51}, 2)) << image.at(g.x, g.y);
+}
+
+TEST(SceneRender, ATrailCopyBlendsOverTheGroundAtItsAlpha) {
+  DC_REQUIRE_GL();
+  test::RenderFixture f;
+  ASSERT_TRUE(f.renderer) << f.error;
+  const Color ground{0.2f, 0.4f, 0.8f, 1};
+  addGround(f.scene(), ground);
+  auto trail = test::material("Lumaveil/trail", {});
+  trail->setColor("color_fresnel_emission", {0, 0, 0, 1});  // no rim: a plain blend
+  const float alpha = 0.4f;
+  trail->setFloat("alpha", alpha);
+  const Vec3 at{0, 1, 2};
+  auto& copy = test::addBox(f.scene(), "trail0", at, Vec3(1), trail);
+  copy.getComponent<MeshRenderer>()->castShadows = false;
+  const Image image = f.draw();
+  const auto p = f.project(at);
+  // White texture at 0.4 over the ground: mix(ground, white, 0.4), once (a
+  // copy shows its outside only, not its back faces as well).
+  const Rgb expected{uint8_t(255 * (ground.r + (1 - ground.r) * alpha) + 0.5f),
+                     uint8_t(255 * (ground.g + (1 - ground.g) * alpha) + 0.5f),
+                     uint8_t(255 * (ground.b + (1 - ground.b) * alpha) + 0.5f)};
+  EXPECT_TRUE(near(image.at(p.x, p.y), expected, 3))
+      << image.at(p.x, p.y) << " expected " << expected;
+
+  // Alpha 0 is invisible: the ground shows as it is.
+  trail->setFloat("alpha", 0);
+  const Image hidden = f.draw();
+  EXPECT_TRUE(near(hidden.at(p.x, p.y), {51, 102, 204}, 2)) << hidden.at(p.x, p.y);
+}
+
+TEST(SceneRender, TheHudLabelDrawsInsideItsRectangle) {
+  DC_REQUIRE_GL();
+  test::RenderFixture f(270, 480);
+  ASSERT_TRUE(f.renderer) << f.error;
+  GameObject& canvas = f.scene().createObject("HUD");
+  canvas.addComponent<Canvas>();
+  GameObject& label = f.scene().createObject("Moves", &canvas);
+  auto& rect = label.addComponent<HudRect>();
+  rect.anchorMin = rect.anchorMax = Vec2(0.5f, 1);
+  rect.pivot = Vec2(0.5f, 1);
+  rect.size = Vec2(600, 160);
+  rect.setOffset(Vec2(0, -100));
+  auto& text = label.addComponent<TextLabel>();
+  text.fontSize = 140;
+  text.color = {1, 1, 1, 1};
+  text.setText("8 / 8");
+  const Image image = f.draw();
+  const auto box = hudScreenRect(label);
+  ASSERT_TRUE(box);
+  const Vec2 k{float(image.width) / 270, float(image.height) / 480};
+  int inside = 0, outside = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const Rgb c = image.at(x, y);
+      if (!(c.r > 200 && c.g > 200 && c.b > 200)) continue;
+      const Vec2 p{(float(x) + 0.5f) / k.x, (float(y) + 0.5f) / k.y};
+      (ScreenRect{box->min - 2.0f, box->max + 2.0f}.contains(p) ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+}
+
+}  // namespace

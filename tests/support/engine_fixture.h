@@ -1,0 +1,59 @@
+// A running engine with an empty scene, a fresh data directory and the trace
+// captured in memory, for tests that step frames at a fixed frame time.
+#pragma once
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/physics_setup.h"
+#include "platform/scene.h"
+
+namespace dc::test {
+
+// A directory under the system's temp folder, removed with the fixture.
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("dashcut-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline EngineConfig testConfig(const std::filesystem::path& dataDir) {
+  EngineConfig c;
+  c.assetsDir = DASHCUT_SOURCE_ASSETS;
+  c.dataDir = dataDir;
+  c.echoLog = false;
+  return c;
+}
+
+struct EngineFixture {
+  TempDir dir;
+  Engine engine{testConfig(dir.path())};
+
+  // `physics`: every scene gets a physics world and navigation.
+  explicit EngineFixture(bool startScene = true, bool physics = false) {
+    engine.trace().capture();
+    if (physics) installPhysics(engine);
+    if (startScene) engine.startEmptyScene();
+  }
+  Scene& scene() { return *engine.scene(); }
+  void frames(int n, double dt = 1.0 / 60) {
+    for (int i = 0; i < n; ++i) engine.runFrame(dt);
+  }
+  const std::string& trace() { return engine.trace().captured(); }
+};
+
+}  // namespace dc::test

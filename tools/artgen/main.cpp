@@ -1,0 +1,25 @@
+// artgen: writes the game's placeholder models.
+//
+//   artgen <output folder>      e.g. build/release/artgen assets/models
+//
+// The output is the same bytes on every run, so the committed models can be
+// checked against a fresh run.
+#include <cstdio>
+#include <string>
+
+#include "models.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
+  std::string error;
+  const auto written = dc::art::writeAllModels(argv[1], error);
+  for (const auto& file : written) std::printf("%s\n", file.string().c_str());
+  if (!error.empty()) {
+    std::fprintf(stderr, "artgen: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}

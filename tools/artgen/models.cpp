@@ -1,0 +1,38 @@
+#include "models.h"
+
+#include "gltf_writer.h"
+
+namespace dc::art {
+
+std::vector<Asset> buildAllModels() {
+  std::vector<Asset> all;
+  all.push_back(buildHero());
+  all.push_back(buildEnemy());
+  all.push_back(buildBarrel());
+  all.push_back(buildObstacle());
+  all.push_back(buildObstacleWall());
+  all.push_back(buildCoin());
+  all.push_back(buildDoor());
+  all.push_back(buildGroundTile());
+  all.push_back(buildTapMarker());
+  return all;
+}
+
+std::vector<std::filesystem::path> writeAllModels(const std::filesystem::path& dir,
+                                                  std::string& error) {
+  std::vector<std::filesystem::path> written;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    error = "cannot create " + dir.string() + ": " + ec.message();
+    return written;
+  }
+  for (const Asset& asset : buildAllModels()) {
+    const std::filesystem::path file = dir / (asset.name + ".gltf");
+    if (!writeGltf(asset, file, error)) return written;
+    written.push_back(file);
+  }
+  return written;
+}
+
+}  // namespace dc::art
