@@ -25,14 +25,9 @@ float sunVisibility(float bias) {
   if (u_shadowTexel <= 0.0) return 1.0;
   vec3 p = v_lightPosition.xyz / v_lightPosition.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float lit = 0.0;
-  // 2 x 2 taps with the hardware's bilinear compare soften the edge.
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 2; ++x) {
-      vec2 offset = (vec2(float(x), float(y)) - 0.5) * u_shadowTexel;
-      lit += texture(u_shadowMap, vec3(p.xy + offset, p.z - bias));
-    }
-  return lit * 0.25;
+  // One tap: the linear compare filter already blends the four nearest
+  // texels, which softens the edge at a quarter of the cost of four taps.
+  return texture(u_shadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {

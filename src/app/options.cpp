@@ -67,7 +67,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
     } else if (a == "--dt") {
       double s;
       if (!value(v)) return false;
-      if (!toDouble(v, s) || !(s > 0) || s > 1) return *error = "--dt takes a time in (0, 1]", false;
+      if (!toDouble(v, s) || !(s > 0) || s > 1)
+        return *error = "--dt takes a time in (0, 1]", false;
       out.dt = s;
     } else if (a == "--screen") {
       if (!value(v)) return false;
@@ -101,8 +102,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
       if (!value(v)) return false;
       const size_t eq = v.find('=');
       int64_t n;
-      if (eq == std::string::npos || eq == 0 || !toInt64(v.substr(eq + 1), n) ||
-          n < INT32_MIN || n > INT32_MAX)
+      if (eq == std::string::npos || eq == 0 || !toInt64(v.substr(eq + 1), n) || n < INT32_MIN ||
+          n > INT32_MAX)
         return *error = "--set takes KEY=VALUE with a 32-bit whole number", false;
       out.set.emplace_back(v.substr(0, eq), int32_t(n));
     } else {
@@ -176,7 +177,8 @@ bool parseShotOptions(const std::vector<std::string>& args, ShotOptions& out, st
     } else if (a == "--dt") {
       double s;
       if (!value(v)) return false;
-      if (!toDouble(v, s) || !(s > 0) || s > 1) return *error = "--dt takes a time in (0, 1]", false;
+      if (!toDouble(v, s) || !(s > 0) || s > 1)
+        return *error = "--dt takes a time in (0, 1]", false;
       out.dt = s;
     } else if (a == "--input") {
       if (!value(v)) return false;

@@ -5,6 +5,7 @@
 
 #include "app/game_setup.h"
 #include "app/input_script.h"
+#include "app/showcase.h"
 #include "app/sim.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -53,15 +54,21 @@ bool openSceneArgument(Engine& engine, const std::string& scene, std::optional<i
     }
     return engine.loadSceneNow(list[size_t(i)], i, error);
   }
+  // A file named from the shell is found from the working directory first
+  // ("assets/scenes/showcase.json"), else inside the assets folder.
+  std::error_code ec;
+  std::filesystem::path file = scene;
+  if (file.is_relative() && std::filesystem::exists(file, ec))
+    file = std::filesystem::absolute(file, ec);
   int buildIndex = index.value_or(1);
   if (!index) {
-    std::error_code ec;
-    const auto wanted = std::filesystem::weakly_canonical(scene, ec);
+    const auto wanted = std::filesystem::weakly_canonical(
+        file.is_absolute() ? file : engine.config().assetsDir / file, ec);
     for (size_t i = 0; i < list.size(); ++i)
       if (std::filesystem::weakly_canonical(engine.config().assetsDir / list[i], ec) == wanted)
         buildIndex = int(i);
   }
-  return engine.loadSceneNow(scene, buildIndex, error);
+  return engine.loadSceneNow(file, buildIndex, error);
 }
 
 int runShot(const ShotOptions& o) {
@@ -91,13 +98,13 @@ int runShot(const ShotOptions& o) {
 
   Engine engine(config);
   setUpGame(engine);
+  registerShowcase(engine.components());
   if (!engine.readBuildList(&error) || !openSceneArgument(engine, o.scene, o.index, &error)) {
     std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
     return 1;
   }
-  auto renderer = Renderer::create(config.assetsDir,
-                                   [&engine](const std::string& t) { engine.log().line(t); },
-                                   &error);
+  auto renderer = Renderer::create(
+      config.assetsDir, [&engine](const std::string& t) { engine.log().line(t); }, &error);
   if (!renderer) {
     std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
     return 1;

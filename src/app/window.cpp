@@ -1,5 +1,7 @@
 #include "app/window.h"
 
+// GLFW must not bring its own GL header: epoxy provides GL.
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 
 #include "app/game_setup.h"
 #include "app/shot.h"
+#include "app/showcase.h"
 #include "app/sim.h"
 #include "platform/engine.h"
 #include "platform/paths.h"
@@ -51,7 +54,9 @@ Vec2 cursorPixels(GLFWwindow* w, const Session& s) {
   return Vec2(float(x), float(y)) * s.pixelsPerPoint;
 }
 
-Session& sessionOf(GLFWwindow* w) { return *static_cast<Session*>(glfwGetWindowUserPointer(w)); }
+Session& sessionOf(GLFWwindow* w) {
+  return *static_cast<Session*>(glfwGetWindowUserPointer(w));
+}
 
 void onMouseButton(GLFWwindow* w, int button, int action, int) {
   if (button != GLFW_MOUSE_BUTTON_LEFT) return;
@@ -70,17 +75,38 @@ void onKey(GLFWwindow* w, int key, int, int action, int) {
   if (action == GLFW_REPEAT) return;
   std::optional<Key> k;
   switch (key) {
-    case GLFW_KEY_A: k = Key::A; break;
-    case GLFW_KEY_SPACE: k = Key::Space; break;
-    case GLFW_KEY_LEFT: k = Key::Left; break;
-    case GLFW_KEY_RIGHT: k = Key::Right; break;
-    case GLFW_KEY_UP: k = Key::Up; break;
-    case GLFW_KEY_DOWN: k = Key::Down; break;
-    case GLFW_KEY_W: k = Key::W; break;
-    case GLFW_KEY_S: k = Key::S; break;
-    case GLFW_KEY_D: k = Key::D; break;
-    case GLFW_KEY_ESCAPE: k = Key::Escape; break;
-    default: return;
+    case GLFW_KEY_A:
+      k = Key::A;
+      break;
+    case GLFW_KEY_SPACE:
+      k = Key::Space;
+      break;
+    case GLFW_KEY_LEFT:
+      k = Key::Left;
+      break;
+    case GLFW_KEY_RIGHT:
+      k = Key::Right;
+      break;
+    case GLFW_KEY_UP:
+      k = Key::Up;
+      break;
+    case GLFW_KEY_DOWN:
+      k = Key::Down;
+      break;
+    case GLFW_KEY_W:
+      k = Key::W;
+      break;
+    case GLFW_KEY_S:
+      k = Key::S;
+      break;
+    case GLFW_KEY_D:
+      k = Key::D;
+      break;
+    case GLFW_KEY_ESCAPE:
+      k = Key::Escape;
+      break;
+    default:
+      return;
   }
   sessionOf(w).engine->input().pushKey(*k, action == GLFW_PRESS);
 }
@@ -112,7 +138,8 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
   GLFWmonitor* monitor = o.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
   int width = int(o.size.x), height = int(o.size.y);
   if (monitor)
-    if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) width = mode->width, height = mode->height;
+    if (const GLFWvidmode* mode = glfwGetVideoMode(monitor))
+      width = mode->width, height = mode->height;
   WindowHandle window(glfwCreateWindow(width, height, "dashcut", monitor, nullptr));
   if (!window) {
     *noDisplay = "no OpenGL 3.3 window can be made on this display";
@@ -132,14 +159,14 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
   std::filesystem::create_directories(config.dataDir, ec);
   Engine engine(config);
   setUpGame(engine);
+  registerShowcase(engine.components());
   std::string error;
   if (!engine.readBuildList(&error) || !openSceneArgument(engine, o.scene, std::nullopt, &error)) {
     std::fprintf(stderr, "dashcut: %s\n", error.c_str());
     return 1;
   }
-  auto renderer = Renderer::create(config.assetsDir,
-                                   [&engine](const std::string& t) { engine.log().line(t); },
-                                   &error);
+  auto renderer = Renderer::create(
+      config.assetsDir, [&engine](const std::string& t) { engine.log().line(t); }, &error);
   if (!renderer) {
     std::fprintf(stderr, "dashcut: %s\n", error.c_str());
     return 1;
@@ -163,9 +190,11 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
       glfwWaitEventsTimeout(0.1);
       continue;
     }
-    session.pixelsPerPoint = Vec2(pw > 0 ? float(w) / float(pw) : 1, ph > 0 ? float(h) / float(ph) : 1);
+    session.pixelsPerPoint =
+        Vec2(pw > 0 ? float(w) / float(pw) : 1, ph > 0 ? float(h) / float(ph) : 1);
     // The HUD lays itself out again for the new size.
-    if (engine.screenSize() != Vec2(float(w), float(h))) engine.setScreenSize(Vec2(float(w), float(h)));
+    if (engine.screenSize() != Vec2(float(w), float(h)))
+      engine.setScreenSize(Vec2(float(w), float(h)));
 
     const double now = glfwGetTime();
     engine.runFrame(now - last);

@@ -97,9 +97,11 @@ struct AnimatorController {
 // Registered for level files as "Animator" with the field `controller`, a
 // path inside assets/ (e.g. "animators/hero.json"), read and checked when the
 // level is loaded. Disabling the component (setEnabled(false)) stops all
-// transitions: the state and its clock hold, parameters may still be set and
-// wait. Parameters that the controller does not declare are logged once per
-// name and otherwise ignored.
+// transitions: the state holds (the pose step leaves a disabled animator's
+// pose as it was), parameters may still be set and wait for re-enabling.
+// Time in the state is not paused: stateEnteredAt() stays what it was.
+// Parameters that the controller does not declare are logged once per name
+// and otherwise ignored.
 class Animator : public Component {
  public:
   AssetPath controller;

@@ -7,8 +7,12 @@ namespace dc {
 
 namespace {
 
-Quat toQuat(Vec4 v) { return Quat(v.w, v.x, v.y, v.z); }
-Vec4 toVec4(Quat q) { return Vec4(q.x, q.y, q.z, q.w); }
+Quat toQuat(Vec4 v) {
+  return Quat(v.w, v.x, v.y, v.z);
+}
+Vec4 toVec4(Quat q) {
+  return Vec4(q.x, q.y, q.z, q.w);
+}
 
 Vec4 normalizedRotation(Vec4 v) {
   const float len = glm::length(v);
@@ -24,8 +28,9 @@ Quat slerpShortest(Quat a, Quat b, float t) {
     d = -d;
   }
   // Nearly equal rotations: the arc formula divides by ~0, a straight blend is exact enough.
-  if (d > 0.9995f) return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t,
-                                              a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
+  if (d > 0.9995f)
+    return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                               a.z + (b.z - a.z) * t));
   const float theta = std::acos(std::min(d, 1.0f));
   const float s = std::sin(theta);
   const float wa = std::sin((1 - t) * theta) / s;
@@ -42,7 +47,8 @@ Vec4 AnimationChannel::sample(float time) const {
   const bool cubic = interpolation == Interpolation::CubicSpline;
   const size_t stride = cubic ? 3 : 1;
   const size_t n = times.size();
-  if (n == 0 || values.size() < n * stride) return path == ChannelPath::Rotation ? Vec4(0, 0, 0, 1) : Vec4(0);
+  if (n == 0 || values.size() < n * stride)
+    return path == ChannelPath::Rotation ? Vec4(0, 0, 0, 1) : Vec4(0);
   auto value = [&](size_t key) { return values[key * stride + (cubic ? 1 : 0)]; };
   auto finish = [&](Vec4 v) { return path == ChannelPath::Rotation ? normalizedRotation(v) : v; };
 
@@ -62,11 +68,11 @@ Vec4 AnimationChannel::sample(float time) const {
       return value(k) + (value(k + 1) - value(k)) * u;
     case Interpolation::CubicSpline: {
       const Vec4 p0 = value(k), p1 = value(k + 1);
-      const Vec4 m0 = values[k * 3 + 2] * span;   // out-tangent of key k
-      const Vec4 m1 = values[(k + 1) * 3] * span; // in-tangent of key k + 1
+      const Vec4 m0 = values[k * 3 + 2] * span;    // out-tangent of key k
+      const Vec4 m1 = values[(k + 1) * 3] * span;  // in-tangent of key k + 1
       const float u2 = u * u, u3 = u2 * u;
-      return finish((2 * u3 - 3 * u2 + 1) * p0 + (u3 - 2 * u2 + u) * m0 +
-                    (-2 * u3 + 3 * u2) * p1 + (u3 - u2) * m1);
+      return finish((2 * u3 - 3 * u2 + 1) * p0 + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * p1 +
+                    (u3 - u2) * m1);
     }
   }
   return finish(value(k));

@@ -89,8 +89,9 @@ void AnimationPoses::pose(Posed& p, Animator& animator) {
 }
 
 void AnimationPoses::frameEnd() {
-  posed_.erase(std::remove_if(posed_.begin(), posed_.end(), [](const Posed& p) { return !p.model; }),
-               posed_.end());
+  posed_.erase(
+      std::remove_if(posed_.begin(), posed_.end(), [](const Posed& p) { return !p.model; }),
+      posed_.end());
   for (Posed& p : posed_) {
     Model* model = p.model.get();
     Animator* animator = model->gameObject().getComponentInParent<Animator>();

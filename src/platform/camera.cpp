@@ -57,7 +57,9 @@ float Camera::aspect() const {
   return s.x / s.y;
 }
 
-Vec3 Camera::forward() const { return gameObject().forward(); }
+Vec3 Camera::forward() const {
+  return gameObject().forward();
+}
 
 Mat4 Camera::viewMatrix() const {
   // The camera looks down +Z; GL's view space looks down -Z, so flip z.

@@ -58,7 +58,7 @@ inline constexpr bool kOptional = true;
 
 struct FieldInfo {
   std::string name;
-  FieldKind kind;
+  FieldKind kind = FieldKind::Int;
   bool optional = false;  // a reference that may stay empty
   // Address of the member inside a component of the declaring type.
   std::function<void*(Component&)> address;
@@ -114,7 +114,7 @@ class FieldList {
 
   template <class T>
   void add(const char* name, Ref<T> C::*m, bool optional = false) {
-    FieldInfo f{name, FieldKind::ComponentRef, optional, addressOf(m)};
+    FieldInfo f = makeField(name, FieldKind::ComponentRef, optional, addressOf(m));
     f.targetType = typeid(T);
     f.assignComponent = [m](Component& self, Component* target) {
       T* t = target ? dynamic_cast<T*>(target) : nullptr;
@@ -129,13 +129,22 @@ class FieldList {
   }
 
  private:
+  static FieldInfo makeField(const char* name, FieldKind kind, bool optional,
+                             std::function<void*(Component&)> address) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = kind;
+    f.optional = optional;
+    f.address = std::move(address);
+    return f;
+  }
   template <class M>
   static std::function<void*(Component&)> addressOf(M C::*m) {
     return [m](Component& self) -> void* { return &(static_cast<C&>(self).*m); };
   }
   template <class M>
   void plain(const char* name, FieldKind kind, M C::*m, bool optional = false) {
-    out_.push_back(FieldInfo{name, kind, optional, addressOf(m)});
+    out_.push_back(makeField(name, kind, optional, addressOf(m)));
   }
   std::vector<FieldInfo>& out_;
   std::vector<OperationInfo>& operations_;

@@ -6,6 +6,7 @@
 // templates; then every field value and override, when each object's
 // component types are known; last, the required references.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -248,15 +249,20 @@ bool Reader::readParent(Entry& e) {
 }
 
 bool Reader::checkCycles() {
-  // Walking up from each entry must reach a root within as many steps as
-  // there are entries.
-  for (const Entry& e : entries_) {
-    int up = e.parentEntry;
-    for (size_t steps = 0; up >= 0; ++steps) {
-      if (steps > entries_.size() || up == int(&e - entries_.data()))
-        return fail(at(e.id) + "parent cycle");
+  // Each walk up stops at a root, at an entry already known to reach one, or
+  // at an entry of this same walk: a cycle. Linear in the number of entries,
+  // however long the chains.
+  std::vector<int> walk(entries_.size(), -1);  // the walk that visited it
+  std::vector<bool> rooted(entries_.size(), false);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    int up = int(i);
+    while (up >= 0 && !rooted[size_t(up)]) {
+      if (walk[size_t(up)] == int(i)) return fail(at(entries_[size_t(up)].id) + "parent cycle");
+      walk[size_t(up)] = int(i);
       up = entries_[size_t(up)].parentEntry;
     }
+    for (up = int(i); up >= 0 && !rooted[size_t(up)]; up = entries_[size_t(up)].parentEntry)
+      rooted[size_t(up)] = true;
   }
   return true;
 }

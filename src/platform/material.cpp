@@ -31,11 +31,11 @@ std::vector<Shader> makeShaders() {
   all.push_back(makeShader("Lumaveil/unlit",
                            {colorProperty("base_color", white), textureProperty("base_texture")},
                            "base_texture", "base_color"));
-  all.push_back(makeShader("Lumaveil/trail",
-                           {textureProperty("main_texture"),
-                            colorProperty("color_fresnel_emission", white),
-                            floatProperty("alpha", 0)},
-                           "main_texture", "color_fresnel_emission"));
+  all.push_back(
+      makeShader("Lumaveil/trail",
+                 {textureProperty("main_texture"), colorProperty("color_fresnel_emission", white),
+                  floatProperty("alpha", 0)},
+                 "main_texture", "color_fresnel_emission"));
   return all;
 }
 

@@ -32,10 +32,10 @@ struct Texture {
   std::string name;
   // The image file it came from (relative to its model), empty when embedded.
   std::string uri;
-  std::string mimeType;           // "image/png", "image/jpeg"
-  std::vector<uint8_t> encoded;   // the file's bytes, not decoded
-  bool nearest = false;           // magnified without smoothing (pixel palettes)
-  bool repeat = true;             // wraps outside [0, 1]; false clamps
+  std::string mimeType;          // "image/png", "image/jpeg"
+  std::vector<uint8_t> encoded;  // the file's bytes, not decoded
+  bool nearest = false;          // magnified without smoothing (pixel palettes)
+  bool repeat = true;            // wraps outside [0, 1]; false clamps
 };
 
 // [SECTION] Shader

@@ -67,14 +67,20 @@ ModelCache* modelCache(const Scene& scene) {
 
 // [SECTION] Model
 
-void Model::declareFields(FieldList<Model>& f) { f.add("model", &Model::model); }
+void Model::declareFields(FieldList<Model>& f) {
+  f.add("model", &Model::model);
+}
 
 namespace {
 
 std::shared_ptr<const ModelAsset> loadFor(const Component& c, const std::string& path,
                                           std::string* error) {
   if (ModelCache* cache = modelCache(c.scene())) return cache->get(path, error);
-  // A scene being checked has no systems yet; read the file directly.
+  // A scene being loaded has no systems yet; the scene playing meanwhile
+  // holds the same engine-wide cache.
+  if (Scene* playing = c.engine().scene())
+    if (ModelCache* cache = modelCache(*playing)) return cache->get(path, error);
+  // No cache in reach (the engine's first scene, a level check): read the file.
   std::string problem;
   auto file = resolveAsset(c.engine().config().assetsDir, path, &problem);
   if (!file) {

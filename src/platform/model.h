@@ -35,9 +35,9 @@ struct ModelNode {
   std::string name;
   int parent = -1;  // a node index, or -1 for a root of the scene
   std::vector<int> children;
-  Trs rest;         // the local transform the file gives
-  int mesh = -1;    // index in `meshes`, or -1
-  int skin = -1;    // index in `skins`, or -1
+  Trs rest;       // the local transform the file gives
+  int mesh = -1;  // index in `meshes`, or -1
+  int skin = -1;  // index in `skins`, or -1
 };
 
 struct ModelMesh {

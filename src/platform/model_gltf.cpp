@@ -11,7 +11,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
@@ -22,7 +21,8 @@ namespace dc {
 
 namespace {
 
-// Gathers the first problem of a file; later checks see `failed()` and stop.
+// Keeps the first problem of a file; each check returns false on failure, so
+// the conversion stops there.
 struct Problems {
   std::string label;
   std::string* error;
@@ -34,7 +34,9 @@ struct Problems {
   }
 };
 
-std::string quoted(const std::string& name) { return name.empty() ? "" : " '" + name + "'"; }
+std::string quoted(const std::string& name) {
+  return name.empty() ? "" : " '" + name + "'";
+}
 
 // tinygltf writes one line per problem, each ending in a newline.
 std::string tidy(std::string text) {
@@ -53,12 +55,18 @@ bool keepEncoded(tinygltf::Image* image, const int, std::string*, std::string*, 
 
 int componentsOf(int type) {
   switch (type) {
-    case TINYGLTF_TYPE_SCALAR: return 1;
-    case TINYGLTF_TYPE_VEC2: return 2;
-    case TINYGLTF_TYPE_VEC3: return 3;
-    case TINYGLTF_TYPE_VEC4: return 4;
-    case TINYGLTF_TYPE_MAT4: return 16;
-    default: return 0;
+    case TINYGLTF_TYPE_SCALAR:
+      return 1;
+    case TINYGLTF_TYPE_VEC2:
+      return 2;
+    case TINYGLTF_TYPE_VEC3:
+      return 3;
+    case TINYGLTF_TYPE_VEC4:
+      return 4;
+    case TINYGLTF_TYPE_MAT4:
+      return 16;
+    default:
+      return 0;
   }
 }
 
@@ -77,10 +85,13 @@ class Accessors {
     width = componentsOf(a->type);
     if (std::find(allowed.begin(), allowed.end(), width) == allowed.end())
       return p_.fail(what + ": accessor " + std::to_string(index) + " has the wrong type");
+    const Span span = locate(*a, index, what, width);
+    if (!span.ok) return false;
     out.assign(a->count * size_t(width), 0.0f);
-    return read(*a, index, what, width, [&](size_t i, const unsigned char* at) {
+    span.each(a->count, width, [&](size_t i, const unsigned char* at) {
       out[i] = component(a->componentType, a->normalized, at);
     });
+    return true;
   }
 
   // Whole numbers (indices, joints).
@@ -94,13 +105,14 @@ class Accessors {
         a->componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
       return p_.fail(what + ": accessor " + std::to_string(index) +
                      " does not hold unsigned integers");
+    const Span span = locate(*a, index, what, wantWidth);
+    if (!span.ok) return false;
     out.assign(a->count * size_t(wantWidth), 0u);
-    return read(*a, index, what, wantWidth, [&](size_t i, const unsigned char* at) {
+    span.each(a->count, wantWidth, [&](size_t i, const unsigned char* at) {
       out[i] = wholeNumber(a->componentType, at);
     });
+    return true;
   }
-
-  size_t count(int index) const { return m_.accessors[size_t(index)].count; }
 
  private:
   const tinygltf::Accessor* accessor(int index, const std::string& what) {
@@ -160,38 +172,65 @@ class Accessors {
     return u;
   }
 
-  template <class Store>
-  bool read(const tinygltf::Accessor& a, int index, const std::string& what, int width,
-            Store store) {
+  // Where an accessor's elements lie, checked against its view and buffer
+  // before anything is allocated for them.
+  struct Span {
+    bool ok = false;
+    const unsigned char* base = nullptr;  // null: all zeros
+    size_t stride = 0, componentSize = 0;
+    template <class Store>
+    void each(size_t count, int width, Store store) const {
+      if (!base) return;
+      for (size_t e = 0; e < count; ++e)
+        for (int c = 0; c < width; ++c)
+          store(e * size_t(width) + size_t(c), base + e * stride + size_t(c) * componentSize);
+    }
+  };
+
+  Span locate(const tinygltf::Accessor& a, int index, const std::string& what, int width) {
+    Span span;
     const std::string name = what + ": accessor " + std::to_string(index);
     const int size = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
-    if (size <= 0) return p_.fail(name + " has an unknown component type");
+    if (size <= 0) return refused(name + " has an unknown component type");
     // Matrices of byte or short components pad their columns; the game's
     // files only carry float matrices, which are not padded.
-    if (width == 16 && size != 4) return p_.fail(name + " is a matrix of small integers");
-    if (a.bufferView < 0) return true;  // all zeros, as glTF says
+    if (width == 16 && size != 4) return refused(name + " is a matrix of small integers");
+    span.componentSize = size_t(size);
+    if (a.bufferView < 0) {
+      // All zeros, as glTF says; a count no real mesh reaches is a broken file.
+      if (a.count > kMaxZeroElements) return refused(name + " holds too many elements");
+      span.ok = true;
+      return span;
+    }
     if (size_t(a.bufferView) >= m_.bufferViews.size())
-      return p_.fail(name + " names no buffer view " + std::to_string(a.bufferView));
+      return refused(name + " names no buffer view " + std::to_string(a.bufferView));
     const tinygltf::BufferView& view = m_.bufferViews[size_t(a.bufferView)];
     if (view.buffer < 0 || size_t(view.buffer) >= m_.buffers.size())
-      return p_.fail(name + ": buffer view " + std::to_string(a.bufferView) + " names no buffer");
+      return refused(name + ": buffer view " + std::to_string(a.bufferView) + " names no buffer");
     const std::vector<unsigned char>& data = m_.buffers[size_t(view.buffer)].data;
     const size_t element = size_t(size) * size_t(width);
-    const size_t stride = view.byteStride ? view.byteStride : element;
-    if (stride < element) return p_.fail(name + " has elements wider than their stride");
+    span.stride = view.byteStride ? view.byteStride : element;
+    if (span.stride < element) return refused(name + " has elements wider than their stride");
     if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
-      return p_.fail(name + ": buffer view " + std::to_string(a.bufferView) +
+      return refused(name + ": buffer view " + std::to_string(a.bufferView) +
                      " runs past the end of its buffer");
     if (a.count > 0) {
-      const uint64_t end = uint64_t(a.byteOffset) + uint64_t(stride) * (a.count - 1) + element;
-      if (end > view.byteLength) return p_.fail(name + " runs past the end of its buffer view");
+      // A count beyond the view's bytes could overflow the end computed below.
+      if (a.count > view.byteLength) return refused(name + " runs past the end of its buffer view");
+      const uint64_t end = uint64_t(a.byteOffset) + uint64_t(span.stride) * (a.count - 1) + element;
+      if (end > view.byteLength) return refused(name + " runs past the end of its buffer view");
     }
-    const unsigned char* base = data.data() + view.byteOffset + a.byteOffset;
-    for (size_t e = 0; e < a.count; ++e)
-      for (int c = 0; c < width; ++c) store(e * size_t(width) + size_t(c), base + e * stride + size_t(c) * size_t(size));
-    return true;
+    span.base = data.data() + view.byteOffset + a.byteOffset;
+    span.ok = true;
+    return span;
   }
 
+  Span refused(const std::string& what) {
+    p_.fail(what);
+    return Span{};
+  }
+
+  static constexpr size_t kMaxZeroElements = size_t(1) << 20;
   const tinygltf::Model& m_;
   Problems& p_;
 };
@@ -246,7 +285,8 @@ class Converter {
       tex->mimeType = img.mimeType;
       if (tex->mimeType.empty()) {
         const std::string& u = img.uri;
-        const bool jpeg = u.size() > 4 && (u.substr(u.size() - 4) == ".jpg" || u.substr(u.size() - 5) == ".jpeg");
+        const bool jpeg =
+            u.size() > 4 && (u.substr(u.size() - 4) == ".jpg" || u.substr(u.size() - 5) == ".jpeg");
         tex->mimeType = jpeg ? "image/jpeg" : "image/png";
       }
       tex->encoded.assign(img.image.begin(), img.image.end());
@@ -324,7 +364,8 @@ class Converter {
     auto pad = [first](auto& stream, auto value) {
       if (stream.size() < first) stream.resize(first, value);
     };
-    for (size_t v = 0; v < n; ++v) mesh.positions.emplace_back(f[v * 3], f[v * 3 + 1], f[v * 3 + 2]);
+    for (size_t v = 0; v < n; ++v)
+      mesh.positions.emplace_back(f[v * 3], f[v * 3 + 1], f[v * 3 + 2]);
 
     auto floatStream = [&](const char* name, std::initializer_list<int> widths, auto& stream,
                            auto fallback, auto make) -> bool {
@@ -344,8 +385,9 @@ class Converter {
                      [](const float* p, int) { return Vec3(p[0], p[1], p[2]); }) ||
         !floatStream("TEXCOORD_0", {2}, mesh.uvs, Vec2(0),
                      [](const float* p, int) { return Vec2(p[0], p[1]); }) ||
-        !floatStream("COLOR_0", {3, 4}, mesh.colors, Vec4(1),
-                     [](const float* p, int w) { return Vec4(p[0], p[1], p[2], w == 4 ? p[3] : 1); }) ||
+        !floatStream(
+            "COLOR_0", {3, 4}, mesh.colors, Vec4(1),
+            [](const float* p, int w) { return Vec4(p[0], p[1], p[2], w == 4 ? p[3] : 1); }) ||
         !floatStream("WEIGHTS_0", {4}, mesh.weights, Vec4(0),
                      [](const float* p, int) { return Vec4(p[0], p[1], p[2], p[3]); }))
       return false;
@@ -353,7 +395,8 @@ class Converter {
     if (const int joints = attribute("JOINTS_0"); joints >= 0) {
       std::vector<uint32_t> j;
       if (!acc_.integers(joints, what + " JOINTS_0", 4, j)) return false;
-      if (j.size() / 4 != n) return p_.fail(what + ": JOINTS_0 has a different count than POSITION");
+      if (j.size() / 4 != n)
+        return p_.fail(what + ": JOINTS_0 has a different count than POSITION");
       pad(mesh.joints, glm::u16vec4(0));
       for (size_t v = 0; v < n; ++v) {
         for (int c = 0; c < 4; ++c)
@@ -429,7 +472,8 @@ class Converter {
       node.mesh = src.mesh;
       node.skin = src.mesh >= 0 ? src.skin : -1;
       for (int c : src.children) {
-        if (c < 0 || size_t(c) >= count) return p_.fail(what + ": child " + std::to_string(c) + " is not a node");
+        if (c < 0 || size_t(c) >= count)
+          return p_.fail(what + ": child " + std::to_string(c) + " is not a node");
         if (size_t(c) == i) return p_.fail(what + " is its own child");
         if (out.nodes[size_t(c)].parent >= 0)
           return p_.fail("node " + std::to_string(c) + " has two parents");
@@ -441,7 +485,8 @@ class Converter {
     for (size_t i = 0; i < count; ++i) {
       size_t steps = 0;
       for (int at = int(i); at >= 0; at = out.nodes[size_t(at)].parent)
-        if (++steps > count) return p_.fail("node " + std::to_string(i) + " is inside a loop of children");
+        if (++steps > count)
+          return p_.fail("node " + std::to_string(i) + " is inside a loop of children");
     }
     // Skinned vertices may only name joints the skin has.
     for (size_t i = 0; i < count; ++i) {
@@ -470,9 +515,11 @@ class Converter {
     if (size_t(index) >= m_.scenes.size()) return p_.fail("no scene " + std::to_string(index));
     for (int n : m_.scenes[size_t(index)].nodes) {
       if (n < 0 || size_t(n) >= out.nodes.size())
-        return p_.fail("scene " + std::to_string(index) + ": node " + std::to_string(n) + " does not exist");
+        return p_.fail("scene " + std::to_string(index) + ": node " + std::to_string(n) +
+                       " does not exist");
       if (out.nodes[size_t(n)].parent >= 0)
-        return p_.fail("scene " + std::to_string(index) + ": node " + std::to_string(n) + " is not a root");
+        return p_.fail("scene " + std::to_string(index) + ": node " + std::to_string(n) +
+                       " is not a root");
       out.roots.push_back(n);
     }
     return true;
@@ -513,7 +560,8 @@ class Converter {
         int width = 0;
         if (!acc_.floats(s.input, where + " input", {1}, c.times, width)) return false;
         for (size_t t = 0; t < c.times.size(); ++t)
-          if (!std::isfinite(c.times[t]) || c.times[t] < 0 || (t > 0 && c.times[t] <= c.times[t - 1]))
+          if (!std::isfinite(c.times[t]) || c.times[t] < 0 ||
+              (t > 0 && c.times[t] <= c.times[t - 1]))
             return p_.fail(where + ": key times must increase from 0 or more");
         std::vector<float> values;
         const int want = c.path == ChannelPath::Rotation ? 4 : 3;
@@ -523,7 +571,8 @@ class Converter {
           return p_.fail(where + ": " + std::to_string(values.size() / size_t(want)) +
                          " values for " + std::to_string(c.times.size()) + " keys");
         for (size_t v = 0; v < values.size(); v += size_t(want))
-          c.values.emplace_back(values[v], values[v + 1], values[v + 2], want == 4 ? values[v + 3] : 0);
+          c.values.emplace_back(values[v], values[v + 1], values[v + 2],
+                                want == 4 ? values[v + 3] : 0);
         if (!c.times.empty()) clip.channels.push_back(std::move(c));
       }
       clip.updateDuration();
@@ -557,8 +606,8 @@ std::shared_ptr<const ModelAsset> loadModelFromMemory(std::string_view bytes,
                                      reinterpret_cast<const unsigned char*>(bytes.data()),
                                      unsigned(bytes.size()), base);
   else
-    ok = loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()),
-                                    base);
+    ok =
+        loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()), base);
   if (!ok) {
     problems.fail(err.empty() ? "not a glTF file" : tidy(err));
     return nullptr;
@@ -568,12 +617,18 @@ std::shared_ptr<const ModelAsset> loadModelFromMemory(std::string_view bytes,
 
 std::shared_ptr<const ModelAsset> loadModel(const std::filesystem::path& file,
                                             const std::string& label, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
     if (error) *error = label + ": cannot read the file";
     return nullptr;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+  std::string bytes(size > 0 ? size_t(size) : 0, '\0');
+  if (size < 0 || !in.seekg(0) || !in.read(bytes.data(), size)) {
+    if (error) *error = label + ": cannot read the file";
+    return nullptr;
+  }
   return loadModelFromMemory(bytes, label, file.parent_path(), error);
 }
 

@@ -31,8 +31,10 @@ void NavMeshAgent::declareFields(FieldList<NavMeshAgent>& f) {
 }
 
 std::string NavMeshAgent::validateFields() {
-  for (auto [v, name] : {std::pair{speed, "speed"}, {acceleration, "acceleration"},
-                         {stoppingDistance, "stoppingDistance"}, {radius, "radius"}})
+  for (auto [v, name] : {std::pair{speed, "speed"},
+                         {acceleration, "acceleration"},
+                         {stoppingDistance, "stoppingDistance"},
+                         {radius, "radius"}})
     if (auto e = checkNonNegative(v, name); !e.empty()) return e;
   return {};
 }
@@ -81,7 +83,8 @@ bool NavMeshAgent::setDestination(Vec3 target) {
 float NavMeshAgent::remainingDistance() const {
   if (!hasPath()) return 0;
   float d = glm::length(corners_[next_] - gameObject().position());
-  for (size_t i = next_ + 1; i < corners_.size(); ++i) d += glm::length(corners_[i] - corners_[i - 1]);
+  for (size_t i = next_ + 1; i < corners_.size(); ++i)
+    d += glm::length(corners_[i] - corners_[i - 1]);
   return d;
 }
 
@@ -91,7 +94,9 @@ void NavMeshAgent::stop() {
   velocity_ = Vec3(0);
 }
 
-void NavMeshAgent::onDisable() { velocity_ = Vec3(0); }
+void NavMeshAgent::onDisable() {
+  velocity_ = Vec3(0);
+}
 
 void NavMeshAgent::update() {
   const float dt = Time::deltaTime();
@@ -111,7 +116,8 @@ void NavMeshAgent::update() {
   const float target = std::min(speed, brake);
   const float now = glm::length(velocity_);
   const float change = acceleration * dt;
-  const float newSpeed = now < target ? std::min(target, now + change) : std::max(target, now - change);
+  const float newSpeed =
+      now < target ? std::min(target, now + change) : std::max(target, now - change);
   float travel = std::min(newSpeed * dt, left);
 
   const Vec3 from = o.position();

@@ -32,7 +32,9 @@ struct QueryDeleter {
   void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 };
 
-Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
+Vec3 toVec(const float* p) {
+  return {p[0], p[1], p[2]};
+}
 
 // [SECTION] Mesh
 
@@ -75,8 +77,8 @@ class DetourNavMesh : public NavMesh {
     if (!endNear && !nearest(to, &endRef, end)) return false;
     dtPolyRef polys[kMaxPathPolys];
     int count = 0;
-    const dtStatus status = query_->findPath(startRef, endRef, start, end, &filter_, polys, &count,
-                                             kMaxPathPolys);
+    const dtStatus status =
+        query_->findPath(startRef, endRef, start, end, &filter_, polys, &count, kMaxPathPolys);
     if (dtStatusFailed(status) || count == 0) return false;
     bool reached = !(status & DT_PARTIAL_RESULT) && polys[count - 1] == endRef;
     if (polys[count - 1] != endRef) {
@@ -162,7 +164,9 @@ std::vector<uint8_t> DetourNavMesh::toBytes() const {
   return out;
 }
 
-int align4(int x) { return (x + 3) & ~3; }
+int align4(int x) {
+  return (x + 3) & ~3;
+}
 
 // Everything Detour reads through the counts and indices of one tile's data
 // lies inside it. Detour trusts its tiles; a cut or corrupted file must not
@@ -172,8 +176,8 @@ std::string checkTile(const uint8_t* data, int size, int maxPolys) {
   dtMeshHeader h;
   std::memcpy(&h, data, sizeof h);
   if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "not a Detour tile";
-  const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount,   h.detailMeshCount,
-                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,    h.offMeshConCount};
+  const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
   for (int c : counts)
     if (c < 0 || c > (1 << 24)) return "tile counts out of range";
   if (h.polyCount > maxPolys || h.offMeshBase < 0 || h.offMeshBase > h.polyCount)
@@ -198,11 +202,10 @@ std::string checkTile(const uint8_t* data, int size, int maxPolys) {
         return "polygon neighbour out of range";
     }
   }
-  if (h.detailMeshCount != 0 && h.detailMeshCount < h.offMeshBase)
-    return "detail meshes missing";
+  if (h.detailMeshCount != 0 && h.detailMeshCount < h.offMeshBase) return "detail meshes missing";
   at += align4(int(sizeof(dtPoly)) * h.polyCount) + align4(int(sizeof(dtLink)) * h.maxLinkCount);
-  const uint8_t* tris = at + align4(int(sizeof(dtPolyDetail)) * h.detailMeshCount) +
-                        align4(12 * h.detailVertCount);
+  const uint8_t* tris =
+      at + align4(int(sizeof(dtPolyDetail)) * h.detailMeshCount) + align4(12 * h.detailVertCount);
   for (int i = 0; i < h.detailMeshCount; ++i) {
     dtPolyDetail d;
     std::memcpy(&d, at + i * sizeof(dtPolyDetail), sizeof d);
@@ -210,8 +213,9 @@ std::string checkTile(const uint8_t* data, int size, int maxPolys) {
         int64_t(d.triBase) + d.triCount > h.detailTriCount)
       return "detail mesh out of range";
     dtPoly p;
-    std::memcpy(&p, data + align4(sizeof(dtMeshHeader)) + align4(12 * h.vertCount) +
-                        (i < h.polyCount ? i : 0) * sizeof(dtPoly),
+    std::memcpy(&p,
+                data + align4(sizeof(dtMeshHeader)) + align4(12 * h.vertCount) +
+                    (i < h.polyCount ? i : 0) * sizeof(dtPoly),
                 sizeof p);
     for (unsigned t = 0; t < d.triCount; ++t)
       for (int k = 0; k < 3; ++k)
@@ -294,8 +298,8 @@ std::unique_ptr<NavMesh> bakeNavMesh(const NavBakeInput& input, const NavBakeSet
   rcContext ctx(false);
   RecastParts r;
   r.hf = rcAllocHeightfield();
-  if (!r.hf || !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
-                                    cfg.ch))
+  if (!r.hf ||
+      !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return fail("heightfield could not be made");
   std::vector<unsigned char> areas(size_t(ntris), 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), int(input.walkable.size()),
@@ -316,8 +320,8 @@ std::unique_ptr<NavMesh> bakeNavMesh(const NavBakeInput& input, const NavBakeSet
     if (o.outline.size() < 3) continue;
     std::vector<float> poly;
     for (Vec2 p : o.outline) poly.insert(poly.end(), {p.x, o.minY, p.y});
-    rcMarkConvexPolyArea(&ctx, poly.data(), int(o.outline.size()), o.minY - s.agentMaxClimb,
-                         o.maxY, RC_NULL_AREA, *r.chf);
+    rcMarkConvexPolyArea(&ctx, poly.data(), int(o.outline.size()), o.minY - s.agentMaxClimb, o.maxY,
+                         RC_NULL_AREA, *r.chf);
   }
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf))
     return fail("walkable area could not be eroded");
@@ -402,8 +406,8 @@ std::unique_ptr<NavMesh> loadNavMesh(const std::vector<uint8_t>& bytes, std::str
   if (params.maxTiles < 1 || params.maxTiles > (1 << 16) || params.maxPolys < 1 ||
       params.maxPolys > (1 << 20) || tiles < 1 || tiles > params.maxTiles)
     return fail("tile or polygon counts out of range");
-  for (float f : {params.orig[0], params.orig[1], params.orig[2], params.tileWidth,
-                  params.tileHeight})
+  for (float f :
+       {params.orig[0], params.orig[1], params.orig[2], params.tileWidth, params.tileHeight})
     if (!std::isfinite(f)) return fail("parameters are not finite");
   if (!(params.tileWidth > 0) || !(params.tileHeight > 0)) return fail("empty tile size");
 

@@ -11,7 +11,9 @@ namespace dc {
 
 namespace {
 
-float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(Vec2 o, Vec2 a, Vec2 b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // The convex outline, seen from above, of a set of points (monotone chain).
 std::vector<Vec2> hullXZ(const std::vector<Vec3>& points) {
@@ -35,14 +37,18 @@ std::vector<Vec2> hullXZ(const std::vector<Vec3>& points) {
   return h;
 }
 
-bool usable(const Component& c) { return c.alive() && c.enabled() && c.gameObject().activeInHierarchy(); }
+bool usable(const Component& c) {
+  return c.alive() && c.enabled() && c.gameObject().activeInHierarchy();
+}
 
 }  // namespace
 
 Navigation::Navigation(Scene& scene) : scene_(scene) {}
 Navigation::~Navigation() = default;
 
-Navigation* Navigation::of(Scene& scene) { return scene.system<Navigation>(); }
+Navigation* Navigation::of(Scene& scene) {
+  return scene.system<Navigation>();
+}
 
 NavBakeInput Navigation::gatherInput() const {
   NavBakeInput in;

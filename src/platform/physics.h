@@ -185,7 +185,7 @@ class Rigidbody : public Component {
   bool isKinematic_ = false;
   Vec3 pendingForce_{0};
   Vec3 pendingImpulse_{0};
-  Vec3 velocity_{0};  // kept while the body is out of the world
+  Vec3 velocity_{0};         // kept while the body is out of the world
   bool registered_ = false;  // known to the world, with or without a node
   PhysicsNode* node_ = nullptr;
 };

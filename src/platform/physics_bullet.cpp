@@ -28,10 +28,18 @@ constexpr int kAllShapes = kStatic | kDynamic | kKinematic | kTrigger;
 // Rays longer than this are cut: an infinite ray would put NaN into Bullet.
 constexpr float kMaxRay = 1e6f;
 
-btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 dc(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat dc(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 bt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 dc(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion bt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat dc(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 // Mixes one more object of a parent chain into a pose key.
 uint64_t mix(uint64_t key, const GameObject* o) {
@@ -45,35 +53,38 @@ uint64_t mix(uint64_t key, const GameObject* o) {
 // [SECTION] Nodes
 
 struct PhysicsNode {
-  uint64_t id = 0;           // never reused: contact sets hold ids
-  Ref<Collider> collider;    // empty for a body without a collider
-  Ref<Rigidbody> body;       // set when this node is that Rigidbody's body
-  GameObject* owner = nullptr;  // lives while the node does
+  uint64_t id = 0;  // never reused: contact sets hold ids
+  // Plain pointers: a node never outlives its components (the world hears
+  // of every removal before the component goes, and goes before them).
+  Collider* collider = nullptr;        // null for a body without a collider
+  Rigidbody* body = nullptr;           // set when this node is that Rigidbody's body
+  GameObject* owner = nullptr;         // lives while the node does
   const Rigidbody* moverOf = nullptr;  // nearest body in the chain (identity only)
   bool dynamic = false;
   bool inWorld = false;
   bool dirty = true;  // shape or body settings changed
   bool fresh = true;  // no sweep start or contact set yet (new, or back from inactive)
   uint64_t poseKey = 0;
+  size_t hot = 0;  // index in the world's sync list
   Vec3 scale{1};
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies and movers
   btTransform sweptFrom = btTransform::getIdentity();
   std::vector<uint64_t> touching;  // sorted ids touched at the end of the last step
 
-  bool mover() const { return moverOf != nullptr && collider.get() != nullptr; }
+  bool mover() const { return moverOf != nullptr && collider != nullptr; }
   bool trigger() const {
-    const Collider* c = collider.get();
+    const Collider* c = collider;
     return c && c->isTrigger();
   }
-  btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
+  btRigidBody* rigid() const { return object ? btRigidBody::upcast(object.get()) : nullptr; }
 };
 
 struct PhysicsWorldImpl {
   explicit PhysicsWorldImpl(Scene& s) : scene(s) {
     dispatcher = std::make_unique<btCollisionDispatcher>(&config);
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver,
-                                                      &config);
+    world =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
     // Static and trigger AABBs change only when we push a pose.
     world->setForceUpdateAllAabbs(false);
     world->setGravity(btVector3(0, -9.81f, 0));
@@ -81,8 +92,8 @@ struct PhysicsWorldImpl {
   ~PhysicsWorldImpl() {
     for (auto& n : nodes) {
       if (n->inWorld) removeFromWorld(*n);
-      if (Collider* c = n->collider.get()) c->node_ = nullptr;
-      if (Rigidbody* b = n->body.get()) b->node_ = nullptr;
+      if (Collider* c = n->collider) c->node_ = nullptr;
+      if (Rigidbody* b = n->body) b->node_ = nullptr;
     }
   }
 
@@ -95,6 +106,50 @@ struct PhysicsWorldImpl {
   std::vector<std::unique_ptr<PhysicsNode>> nodes;  // in the order they came
   std::unordered_map<uint64_t, PhysicsNode*> byId;
   uint64_t nextId = 1;
+  // What the sync reads of each node, packed in node order so a step over a
+  // thousand resting colliders stays within a few cache lines apiece.
+  struct Hot {
+    const GameObject* owner;
+    const Component* comp;
+    PhysicsNode* node;
+    uint64_t key;
+    bool settled;  // in the world, built, at `key`: nothing to do while it holds
+  };
+  std::vector<Hot> hot;
+  bool hotStale = true;
+  void unsettle(PhysicsNode& n) {
+    if (!hotStale) hot[n.hot].settled = false;
+  }
+  void refreshHot() {
+    if (!hotStale) return;
+    hot.clear();
+    for (auto& n : nodes) {
+      n->hot = hot.size();
+      const Component* comp = n->collider ? static_cast<const Component*>(n->collider)
+                                          : static_cast<const Component*>(n->body);
+      hot.push_back({n->owner, comp, n.get(), n->poseKey, false});
+    }
+    hotStale = false;
+  }
+
+  // The nodes a step visits beyond the sync: dynamic bodies and movers in the
+  // world, in node order. Remade when a node enters or leaves the world.
+  std::vector<PhysicsNode*> dynamics, moving;
+  bool listsStale = true;
+  void refreshLists() {
+    if (!listsStale) return;
+    dynamics.clear();
+    moving.clear();
+    for (auto& n : nodes) {
+      if (!n->inWorld) continue;
+      if (n->dynamic) dynamics.push_back(n.get());
+      if (n->mover()) moving.push_back(n.get());
+    }
+    listsStale = false;
+  }
+  // Scratch lists of the contact search, kept so a step does not allocate.
+  std::vector<std::pair<uint64_t, float>> hits;
+  std::vector<uint64_t> now;
 
   // --- nodes
   PhysicsNode& makeNode(GameObject& owner) {
@@ -103,6 +158,7 @@ struct PhysicsWorldImpl {
     n->owner = &owner;
     byId[n->id] = n.get();
     nodes.push_back(std::move(n));
+    hotStale = true;
     return *nodes.back();
   }
   void eraseNode(PhysicsNode& n) {
@@ -110,6 +166,7 @@ struct PhysicsWorldImpl {
     byId.erase(n.id);
     auto it = std::find_if(nodes.begin(), nodes.end(), [&](auto& p) { return p.get() == &n; });
     if (it != nodes.end()) nodes.erase(it);
+    hotStale = true;
   }
 
   // [SECTION] Building
@@ -159,7 +216,7 @@ struct PhysicsWorldImpl {
     const GameObject& o = *n.owner;
     const Quat q = o.rotation();
     Vec3 p = o.position();
-    if (const Collider* c = n.collider.get()) p += q * (c->center() * glm::abs(o.lossyScale()));
+    if (const Collider* c = n.collider) p += q * (c->center() * glm::abs(o.lossyScale()));
     return btTransform(bt(q), bt(p));
   }
 
@@ -177,9 +234,9 @@ struct PhysicsWorldImpl {
 
   // Makes the node's Bullet object from the components as they are now.
   void build(PhysicsNode& n) {
-    const Rigidbody* b = n.body.get();
+    const Rigidbody* b = n.body;
     n.scale = n.owner->lossyScale();
-    n.shape = makeShape(n.collider.get(), n.scale);
+    n.shape = makeShape(n.collider, n.scale);
     n.moverOf = n.collider ? nearestBody(*n.owner) : nullptr;
     n.dynamic = b && !b->isKinematic();
     const btTransform pose = shapePose(n);
@@ -204,6 +261,9 @@ struct PhysicsWorldImpl {
       n.object->setCollisionShape(n.shape.get());
       n.object->setWorldTransform(pose);
       n.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      // Asleep, Bullet leaves its AABB alone each step; we update it when we
+      // push a pose. Rays and contact tests read the broadphase either way.
+      n.object->setActivationState(ISLAND_SLEEPING);
     }
     if (n.trigger())
       n.object->setCollisionFlags(n.object->getCollisionFlags() |
@@ -215,11 +275,12 @@ struct PhysicsWorldImpl {
 
   void unbuild(PhysicsNode& n) {
     if (btRigidBody* r = n.rigid(); r && n.dynamic)
-      if (Rigidbody* b = n.body.get()) b->velocity_ = dc(r->getLinearVelocity());
+      if (Rigidbody* b = n.body) b->velocity_ = dc(r->getLinearVelocity());
     if (n.inWorld) removeFromWorld(n);
     n.object.reset();
     n.shape.reset();
     n.dirty = true;
+    unsettle(n);
   }
 
   void addToWorld(PhysicsNode& n) {
@@ -230,6 +291,7 @@ struct PhysicsWorldImpl {
     else
       world->addCollisionObject(n.object.get(), group, mask);
     n.inWorld = true;
+    listsStale = true;
     if (n.fresh) {
       n.sweptFrom = n.object->getWorldTransform();
       n.touching.clear();
@@ -241,6 +303,12 @@ struct PhysicsWorldImpl {
   void leave(PhysicsNode& n) {
     removeFromWorld(n);
     n.fresh = true;
+    // Movers touching it forget it, so its return is a new contact for them.
+    for (auto& m : nodes) {
+      auto& t = m->touching;
+      auto it = std::lower_bound(t.begin(), t.end(), n.id);
+      if (it != t.end() && *it == n.id) t.erase(it);
+    }
   }
   void removeFromWorld(PhysicsNode& n) {
     if (btRigidBody* r = n.rigid())
@@ -248,6 +316,8 @@ struct PhysicsWorldImpl {
     else
       world->removeCollisionObject(n.object.get());
     n.inWorld = false;
+    listsStale = true;
+    unsettle(n);
   }
 
   // Re-binds the body of `o` to its first collider (or to a bare node) and
@@ -266,7 +336,7 @@ struct PhysicsWorldImpl {
     // Drop stale bindings on this object.
     for (auto& c : o.components())
       if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->node_ && col->node_ != first)
-        col->node_->body.reset();
+        col->node_->body = nullptr;
     if (rb) {
       PhysicsNode* want = first;
       if (!want) {
@@ -280,12 +350,12 @@ struct PhysicsWorldImpl {
         if (!rb->node_->collider)
           eraseNode(*rb->node_);
         else
-          rb->node_->body.reset();
+          rb->node_->body = nullptr;
       }
-      want->body = Ref<Rigidbody>(rb);
+      want->body = rb;
       rb->node_ = want;
     } else if (first) {
-      first->body.reset();
+      first->body = nullptr;
     }
     rebuildObject(o);
     if (subtree)
@@ -306,23 +376,22 @@ struct PhysicsWorldImpl {
   // of the world, at its object's pose. Cheap when nothing moved: one walk up
   // each collider's parent chain.
   void sync() {
-    for (auto& np : nodes) {
-      PhysicsNode& n = *np;
-      const GameObject& o = *n.owner;
+    refreshHot();
+    for (Hot& h : hot) {
       uint64_t key = 0;
       bool active = true;
-      for (const GameObject* at = &o; at; at = at->parent()) {
+      for (const GameObject* at = h.owner; at; at = at->parent()) {
         key = mix(key, at);
         active = active && at->activeSelf();
       }
-      const Component* comp = n.collider ? static_cast<const Component*>(n.collider.get())
-                                         : static_cast<const Component*>(n.body.get());
-      const bool want = active && comp && comp->enabled();
+      const bool want = active && h.comp->enabled();
+      if (want && h.settled && key == h.key) continue;
+      PhysicsNode& n = *h.node;
+      const GameObject& o = *n.owner;
       if (!want) {
         if (n.inWorld) leave(n);
         continue;
       }
-      if (!n.dirty && key == n.poseKey && n.inWorld) continue;
       if (n.dirty || !n.object || o.lossyScale() != n.scale) {
         unbuild(n);
         build(n);
@@ -340,6 +409,8 @@ struct PhysicsWorldImpl {
         world->updateSingleAabb(n.object.get());
         n.poseKey = key;
       }
+      h.key = key;
+      h.settled = true;
     }
   }
 
@@ -353,8 +424,9 @@ struct PhysicsWorldImpl {
 
   void step(double dt) {
     sync();
-    for (auto& n : nodes) {
-      Rigidbody* b = n->body.get();
+    refreshLists();
+    for (PhysicsNode* n : dynamics) {
+      Rigidbody* b = n->body;
       btRigidBody* r = n->rigid();
       if (!b || !r || !n->dynamic || !n->inWorld) continue;
       if (b->pendingForce_ != Vec3(0) || b->pendingImpulse_ != Vec3(0)) {
@@ -368,16 +440,17 @@ struct PhysicsWorldImpl {
     // One substep of exactly dt: Bullet's own fixed stepping would run its
     // clock apart from ours.
     world->stepSimulation(btScalar(dt), 0, btScalar(dt));
-    for (auto& n : nodes) {
+    for (PhysicsNode* n : dynamics) {
       btRigidBody* r = n->rigid();
-      if (!n->dynamic || !n->inWorld || !r->isActive()) continue;
+      if (!r->isActive()) continue;
       GameObject& o = *n->owner;
       const btTransform& t = r->getWorldTransform();
       const Quat q = dc(t.getRotation());
       Vec3 p = dc(t.getOrigin());
-      if (const Collider* c = n->collider.get()) p -= q * (c->center() * glm::abs(o.lossyScale()));
+      if (const Collider* c = n->collider) p -= q * (c->center() * glm::abs(o.lossyScale()));
       o.setPositionAndRotation(p, q);
       n->poseKey = poseKeyOf(o);
+      if (!hotStale) hot[n->hot].key = n->poseKey;
     }
     deliverContacts();
   }
@@ -428,9 +501,9 @@ struct PhysicsWorldImpl {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
       if (cp.getDistance() > 0) return 0;
-      const btCollisionObject* other =
-          a->getCollisionObject() == mover->object.get() ? b->getCollisionObject()
-                                                         : a->getCollisionObject();
+      const btCollisionObject* other = a->getCollisionObject() == mover->object.get()
+                                           ? b->getCollisionObject()
+                                           : a->getCollisionObject();
       ids->push_back(static_cast<const PhysicsNode*>(other->getUserPointer())->id);
       return 0;
     }
@@ -440,7 +513,7 @@ struct PhysicsWorldImpl {
   // reached them: (swept ∪ touching now) − touching before, by sweep fraction.
   void findContacts(PhysicsNode& n, std::vector<Contact>& out) {
     const int mask = n.trigger() ? kAllShapes : kTrigger;
-    std::vector<std::pair<uint64_t, float>> hits;
+    hits.clear();
     const btTransform to = n.object->getWorldTransform();
     auto* convex = dynamic_cast<btConvexShape*>(n.shape.get());
     const bool moved = !(n.sweptFrom.getOrigin() == to.getOrigin()) ||
@@ -452,7 +525,7 @@ struct PhysicsWorldImpl {
       sweep.m_collisionFilterMask = mask;
       world->convexSweepTest(convex, n.sweptFrom, to, sweep, 0);
     }
-    std::vector<uint64_t> now;
+    now.clear();
     TouchCallback touch;
     touch.impl = this, touch.mover = &n, touch.ids = &now;
     touch.m_collisionFilterGroup = kQuery;
@@ -469,12 +542,13 @@ struct PhysicsWorldImpl {
       if (i > 0 && hits[i].first == hits[i - 1].first) continue;
       if (std::binary_search(n.touching.begin(), n.touching.end(), hits[i].first)) continue;
       PhysicsNode* other = byId.at(hits[i].first);
-      out.push_back({n.collider, other->collider, hits[i].second, hits[i].first});
+      out.push_back({Ref<Collider>(n.collider), Ref<Collider>(other->collider), hits[i].second,
+                     hits[i].first});
     }
     std::stable_sort(out.begin() + long(first), out.end(), [](const Contact& a, const Contact& b) {
       return a.fraction != b.fraction ? a.fraction < b.fraction : a.id < b.id;
     });
-    n.touching = std::move(now);
+    n.touching.swap(now);
     n.sweptFrom = to;
   }
 
@@ -484,8 +558,10 @@ struct PhysicsWorldImpl {
     return c && c->alive() && c->node_ && c->enabled() && c->gameObject().activeInHierarchy();
   }
 
-  static void deliverTo(GameObject& o, Collider& mover, Collider& other) {
-    std::vector<Ref<Component>> targets;
+  std::vector<Ref<Component>> targets;
+
+  void deliverTo(GameObject& o, Collider& mover, Collider& other) {
+    targets.clear();
     for (auto& c : o.components())
       if (c->alive()) targets.emplace_back(c.get());
     for (auto& t : targets) {
@@ -494,12 +570,15 @@ struct PhysicsWorldImpl {
     }
   }
 
+  std::vector<Contact> contacts;
+  std::vector<PhysicsNode*> movers;
+
   void deliverContacts() {
-    std::vector<Contact> contacts;
+    contacts.clear();
+    movers.clear();
     // Movers first collected: deliveries may add or remove nodes.
-    std::vector<PhysicsNode*> movers;
-    for (auto& n : nodes)
-      if (n->inWorld && n->mover()) movers.push_back(n.get());
+    refreshLists();
+    movers = moving;
     for (PhysicsNode* n : movers) findContacts(*n, contacts);
     for (const Contact& c : contacts) {
       Collider* mover = c.mover.get();
@@ -548,7 +627,7 @@ struct PhysicsWorldImpl {
     if (!cb.hasHit()) return false;
     auto* n = static_cast<const PhysicsNode*>(cb.m_collisionObject->getUserPointer());
     if (hit) {
-      hit->collider = n->collider;
+      hit->collider = Ref<Collider>(n->collider);
       hit->object = Ref<GameObject>(n->owner);
       hit->point = dc(cb.m_hitPointWorld);
       hit->normal = dc(cb.m_hitNormalWorld);
@@ -563,13 +642,17 @@ struct PhysicsWorldImpl {
 PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<PhysicsWorldImpl>(scene)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld* PhysicsWorld::of(Scene& scene) { return scene.system<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::of(Scene& scene) {
+  return scene.system<PhysicsWorld>();
+}
 
 bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit* hit) {
   return impl_->raycast(ray, maxDistance, mask, hit);
 }
 
-Vec3 PhysicsWorld::gravity() const { return dc(impl_->world->getGravity()); }
+Vec3 PhysicsWorld::gravity() const {
+  return dc(impl_->world->getGravity());
+}
 void PhysicsWorld::setGravity(Vec3 g) {
   if (isFinite(g)) impl_->world->setGravity(bt(g));
 }
@@ -580,14 +663,16 @@ size_t PhysicsWorld::colliderCount() const {
   return n;
 }
 
-void PhysicsWorld::fixedStep(double dt) { impl_->step(dt); }
+void PhysicsWorld::fixedStep(double dt) {
+  impl_->step(dt);
+}
 
 void PhysicsWorld::componentRemoved(Component& c) {
   if (auto* col = dynamic_cast<Collider*>(&c)) {
     if (!col->node_) return;
     PhysicsNode* n = col->node_;
     col->node_ = nullptr;
-    Rigidbody* body = n->body.get();
+    Rigidbody* body = n->body;
     if (body) body->node_ = nullptr;  // rebound below, to the next collider or none
     GameObject& o = *n->owner;
     impl_->eraseNode(*n);
@@ -600,7 +685,7 @@ void PhysicsWorld::componentRemoved(Component& c) {
     if (n && !n->collider)
       impl_->eraseNode(*n);
     else if (n)
-      n->body.reset();
+      n->body = nullptr;
     impl_->resolve(b->gameObject(), true);
   }
 }
@@ -616,7 +701,7 @@ void PhysicsWorld::activeChanged(GameObject& o) {
 void PhysicsWorld::add(Collider& c) {
   if (c.node_) return;
   PhysicsNode& n = impl_->makeNode(c.gameObject());
-  n.collider = Ref<Collider>(c);
+  n.collider = &c;
   c.node_ = &n;
   impl_->resolve(c.gameObject(), false);
 }
@@ -628,7 +713,10 @@ void PhysicsWorld::add(Rigidbody& b) {
 }
 
 void PhysicsWorld::changed(Collider& c) {
-  if (c.node_) c.node_->dirty = true;
+  if (c.node_) {
+    c.node_->dirty = true;
+    impl_->unsettle(*c.node_);
+  }
 }
 
 void PhysicsWorld::changed(Rigidbody& b) {

@@ -52,7 +52,9 @@ void appendRounded(std::vector<Vec3>& out, const Mat4& toWorld, float radius, fl
     }
 }
 
-float maxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
+float maxAbs(float a, float b) {
+  return std::max(std::abs(a), std::abs(b));
+}
 
 }  // namespace
 
@@ -69,7 +71,9 @@ void Collider::setCenter(Vec3 center) {
   shapeChanged();
 }
 
-bool Collider::inWorld() const { return node_ != nullptr && PhysicsWorld::of(scene()) != nullptr; }
+bool Collider::inWorld() const {
+  return node_ != nullptr && PhysicsWorld::of(scene()) != nullptr;
+}
 
 void Collider::awake() {
   if (PhysicsWorld* w = PhysicsWorld::of(scene())) w->add(*this);
@@ -130,7 +134,9 @@ void SphereCollider::declareFields(FieldList<SphereCollider>& f) {
   f.add("radius", &SphereCollider::radius_);
 }
 
-std::string SphereCollider::validateFields() { return checkFinite(radius_, "radius", false); }
+std::string SphereCollider::validateFields() {
+  return checkFinite(radius_, "radius", false);
+}
 
 void SphereCollider::setRadius(float radius) {
   if (!std::isfinite(radius)) return;
@@ -200,7 +206,9 @@ void Rigidbody::declareFields(FieldList<Rigidbody>& f) {
   f.add("isKinematic", &Rigidbody::isKinematic_);
 }
 
-std::string Rigidbody::validateFields() { return checkFinite(mass_, "mass", true); }
+std::string Rigidbody::validateFields() {
+  return checkFinite(mass_, "mass", true);
+}
 
 void Rigidbody::setMass(float mass) {
   if (!std::isfinite(mass) || mass <= 0) return;

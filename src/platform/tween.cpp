@@ -98,7 +98,9 @@ Vec3 shakePoint(Slot& s, int j) {
     if (m > 1e-4f) dir = mixed / m;
   }
   s.lastDirection = dir;
-  const float fade = s.fadeOut ? float(s.count - j) / float(s.count) : 1.0f;
+  // The first hop goes the full strength; fading shrinks the later ones
+  // evenly towards the rest at the end.
+  const float fade = s.fadeOut ? float(s.count - j) / float(s.count - 1) : 1.0f;
   return dir * s.strength * fade;
 }
 

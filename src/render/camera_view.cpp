@@ -2,8 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/scene.h"
 #include "platform/camera.h"
+#include "platform/scene.h"
 
 namespace dc {
 
@@ -32,8 +32,8 @@ CameraView makeCameraView(Vec3 position, Quat rotation, float fovDegrees, float 
   view[3][1] = -glm::dot(v.up, position);
   view[3][2] = -glm::dot(back, position);
   v.view = view;
-  v.projection = glm::perspective(glm::radians(fov), aspect > 0 ? aspect : 1.0f, v.nearPlane,
-                                  v.farPlane);
+  v.projection =
+      glm::perspective(glm::radians(fov), aspect > 0 ? aspect : 1.0f, v.nearPlane, v.farPlane);
   return v;
 }
 

@@ -54,10 +54,17 @@ std::unique_ptr<EglContext> EglContext::create(std::string* error) {
     return nullptr;
   }
   // Without a pbuffer bit in the request, Mesa finds no config at all.
-  const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                     EGL_OPENGL_BIT,   EGL_RED_SIZE,    8,
-                                     EGL_GREEN_SIZE,   8,               EGL_BLUE_SIZE,
-                                     8,                EGL_NONE};
+  const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
@@ -92,6 +99,8 @@ EglContext::~EglContext() {
   eglTerminate(display_);
 }
 
-void EglContext::makeCurrent() { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_); }
+void EglContext::makeCurrent() {
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+}
 
 }  // namespace dc::gl

@@ -76,7 +76,8 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, std::string*
   font->baked_->file.assign(std::istreambuf_iterator<char>(in), {});
   const unsigned char* data = font->baked_->file.data();
   stbtt_fontinfo info;
-  if (font->baked_->file.empty() || !stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
+  if (font->baked_->file.empty() ||
+      !stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
     *error = "font " + file.string() + " is not a TrueType font";
     return nullptr;
   }

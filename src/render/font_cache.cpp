@@ -7,12 +7,10 @@
 
 namespace dc::gl {
 
-FontCache::FontCache(std::filesystem::path assetsDir,
-                     std::function<void(const std::string&)> warn)
+FontCache::FontCache(std::filesystem::path assetsDir, std::function<void(const std::string&)> warn)
     : assetsDir_(std::move(assetsDir)), warn_(std::move(warn)) {}
 
-const FontCache::Entry* FontCache::load(const std::string& key,
-                                        const std::filesystem::path& file) {
+const FontCache::Entry* FontCache::load(const std::string& key, const std::filesystem::path& file) {
   auto& slot = entries_[key];
   if (slot) return slot->font ? slot.get() : nullptr;
   slot = std::make_unique<Entry>();

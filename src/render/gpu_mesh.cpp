@@ -1,5 +1,6 @@
 #include "render/gpu_mesh.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/mesh.h"
@@ -20,7 +21,9 @@ struct SkinVertex {
   float weights[4];
 };
 
-uint8_t toByte(float v) { return uint8_t(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t toByte(float v) {
+  return uint8_t(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 Vertex vertexOf(const Mesh& m, uint32_t i, Vec3 normal) {
   Vertex v{};
@@ -80,7 +83,8 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
       const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
       if (a >= mesh.vertexCount() || b >= mesh.vertexCount() || c >= mesh.vertexCount()) continue;
-      Vec3 n = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+      Vec3 n =
+          glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
       const float len = glm::length(n);
       n = len > 1e-12f ? n / len : kUp;
       for (uint32_t i : {a, b, c}) {
@@ -91,6 +95,13 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
     }
   }
   out.indexCount = GLsizei(indices.size());
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (const Vec3& p : mesh.positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+  const Vec3 centre = (lo + hi) * 0.5f;
+  float radius = 0;
+  for (const Vec3& p : mesh.positions) radius = std::max(radius, glm::length(p - centre));
+  out.bounds[0] = centre.x, out.bounds[1] = centre.y, out.bounds[2] = centre.z;
+  out.bounds[3] = radius;
 
   glBindVertexArray(out.vertexArray.id());
   glBindBuffer(GL_ARRAY_BUFFER, out.vertices.id());

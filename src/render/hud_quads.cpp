@@ -53,10 +53,18 @@ void radialFill(const RectMap& m, const HudImage& image, Color color, QuadBatch&
   if (amount <= 0) return;
   Vec2 start{0, 1};
   switch (image.fillOrigin()) {
-    case FillOrigin::Top: start = {0, 1}; break;
-    case FillOrigin::Right: start = {1, 0}; break;
-    case FillOrigin::Bottom: start = {0, -1}; break;
-    case FillOrigin::Left: start = {-1, 0}; break;
+    case FillOrigin::Top:
+      start = {0, 1};
+      break;
+    case FillOrigin::Right:
+      start = {1, 0};
+      break;
+    case FillOrigin::Bottom:
+      start = {0, -1};
+      break;
+    case FillOrigin::Left:
+      start = {-1, 0};
+      break;
   }
   const float total = amount * 2 * float(M_PI);
   // Points on the edge of the unit square [-1, 1]² in direction `angle`.
@@ -105,9 +113,15 @@ void addText(const TextLabel& label, const HudRect& rect, const RectMap& m, Quad
   if (label.align() == TextAlign::Right) origin.x = hi.x - width;
   const float ascent = font->font->ascent(size), descent = font->font->descent(size);
   switch (label.verticalAlign()) {
-    case TextVerticalAlign::Top: origin.y = hi.y - ascent; break;
-    case TextVerticalAlign::Middle: origin.y = (lo.y + hi.y - ascent + descent) * 0.5f; break;
-    case TextVerticalAlign::Bottom: origin.y = lo.y + descent; break;
+    case TextVerticalAlign::Top:
+      origin.y = hi.y - ascent;
+      break;
+    case TextVerticalAlign::Middle:
+      origin.y = (lo.y + hi.y - ascent + descent) * 0.5f;
+      break;
+    case TextVerticalAlign::Bottom:
+      origin.y = lo.y + descent;
+      break;
   }
   batch.begin(font->atlas.id(), Blend::Alpha);
   for (const auto& g : glyphs) {

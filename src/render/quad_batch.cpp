@@ -5,7 +5,9 @@
 namespace dc::gl {
 
 namespace {
-uint8_t toByte(float v) { return uint8_t(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t toByte(float v) {
+  return uint8_t(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 QuadBatch::QuadBatch() : vertexArray_(VertexArray::make()), buffer_(Buffer::make()) {

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,7 @@ struct MeshProgram {
 
 struct MeshItem {
   const gl::GpuMesh* mesh;
+  Vec4 sphere;  // world centre and radius; radius < 0 never culls
   SubMesh range;
   const Material* material;
   Mat4 model;
@@ -97,6 +99,22 @@ Mat4 sunViewProjection(const CameraView& view, const RenderSettings& s) {
   return glm::ortho(-r, r, -r, r, 0.1f, r * 6) * lightView;
 }
 
+// The six planes of a view-projection's frustum, pointing inwards.
+struct Frustum {
+  std::array<Vec4, 6> planes;
+  explicit Frustum(const Mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+  }
+  bool sees(const Vec4& sphere) const {
+    if (sphere.w < 0) return true;
+    for (const Vec4& p : planes)
+      if (glm::dot(Vec3(p), Vec3(sphere)) + p.w < -sphere.w) return false;
+    return true;
+  }
+};
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -127,9 +145,12 @@ struct Renderer::Impl {
 
   MeshProgram& programFor(Look look, bool skinned) {
     switch (look) {
-      case Look::Trail: return skinned ? trailSkinned : trail;
-      case Look::Unlit: return skinned ? unlitSkinned : unlit;
-      case Look::Lit: break;
+      case Look::Trail:
+        return skinned ? trailSkinned : trail;
+      case Look::Unlit:
+        return skinned ? unlitSkinned : unlit;
+      case Look::Lit:
+        break;
     }
     return skinned ? litSkinned : lit;
   }
@@ -151,8 +172,7 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!shadowFramebuffer) shadowFramebuffer = gl::Framebuffer::make();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.id());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth.id(),
-                           0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth.id(), 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -169,11 +189,26 @@ struct Renderer::Impl {
     const gl::GpuMesh* gpu = meshes->get(mesh);
     if (!gpu) return;
     const auto& materials = r.materials();
+    // A posed skinned mesh may be anywhere its joints are: never culled.
+    Vec4 bounds{0, 0, 0, -1};
+    if (palette < 0) {
+      const Vec3 c = Vec3(model * Vec4(gpu->bounds[0], gpu->bounds[1], gpu->bounds[2], 1));
+      const float scale = std::max(
+          {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+      bounds = Vec4(c, gpu->bounds[3] * scale);
+    }
     for (size_t i = 0; i < mesh->submeshCount(); ++i) {
       const Material* material =
           materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)].get();
-      MeshItem item{gpu,   mesh->submesh(i), material,      model,
-                    palette, lookOf(material), r.castShadows, view.depthOf(Vec3(model[3]))};
+      MeshItem item{gpu,
+                    bounds,
+                    mesh->submesh(i),
+                    material,
+                    model,
+                    palette,
+                    lookOf(material),
+                    r.castShadows,
+                    view.depthOf(Vec3(model[3]))};
       // An invisible afterimage costs nothing: "alpha" 0 means not there.
       if (item.look == Look::Trail && material && material->getFloat("alpha") < 0.5f / 255)
         continue;
@@ -209,9 +244,11 @@ struct Renderer::Impl {
     }
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
-    // Fewer program switches: opaque meshes grouped by how they look.
+    // Opaque meshes grouped by program (fewer switches), near to far within
+    // a group so the depth test turns hidden pixels away before shading.
     std::stable_sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
-      return std::pair(int(a.look), a.palette >= 0) < std::pair(int(b.look), b.palette >= 0);
+      return std::tuple(int(a.look), a.palette >= 0, a.depth) <
+             std::tuple(int(b.look), b.palette >= 0, b.depth);
     });
   }
 
@@ -250,7 +287,9 @@ struct Renderer::Impl {
       const GLint loc = p.property(props[i].name);
       if (loc < 0) continue;
       switch (props[i].kind) {
-        case PropertyKind::Float: glUniform1f(loc, m->floatAt(i)); break;
+        case PropertyKind::Float:
+          glUniform1f(loc, m->floatAt(i));
+          break;
         case PropertyKind::Color: {
           const Color c = m->colorAt(i);
           glUniform4f(loc, c.r, c.g, c.b, c.a);
@@ -286,11 +325,11 @@ struct Renderer::Impl {
     if (p.emission >= 0) glUniform3f(p.emission, 0, 0, 0);
   }
 
-  void drawMeshes(const std::vector<MeshItem>& items, size_t from, size_t to, const Mat4& vp,
-                  const Mat4& light) {
+  void drawMeshes(const std::vector<MeshItem>& items, const Mat4& vp, const Mat4& light) {
+    const Frustum frustum(vp);
     MeshProgram* current = nullptr;
-    for (size_t i = from; i < to; ++i) {
-      const MeshItem& item = items[i];
+    for (const MeshItem& item : items) {
+      if (!frustum.sees(item.sphere)) continue;
       MeshProgram& p = programFor(item.look, item.palette >= 0);
       if (&p != current) {
         useMeshProgram(p, vp, light);
@@ -317,15 +356,16 @@ struct Renderer::Impl {
     glDepthMask(GL_TRUE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
+    const Frustum sunBox(light);
     for (bool skinned : {false, true}) {
       MeshProgram& p = skinned ? depthSkinned : depth;
       glUseProgram(p.program.id());
       glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, glm::value_ptr(light));
-      for (const MeshItem& item : opaque)
-        if (item.castShadows && (item.palette >= 0) == skinned) drawItem(item, p);
-      for (const MeshItem& item : transparent)
-        if (item.castShadows && item.look != Look::Trail && (item.palette >= 0) == skinned)
-          drawItem(item, p);
+      for (const auto* list : {&opaque, &transparent})
+        for (const MeshItem& item : *list)
+          if (item.castShadows && item.look != Look::Trail && (item.palette >= 0) == skinned &&
+              sunBox.sees(item.sphere))
+            drawItem(item, p);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
@@ -371,13 +411,13 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, shadowDepth.id());
 
     // Opaque meshes.
-    drawMeshes(opaque, 0, opaque.size(), vp, light);
+    drawMeshes(opaque, vp, light);
 
     // Transparent meshes and world quads, merged far to near.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawMeshes(transparent, 0, transparent.size(), vp, light);
+    drawMeshes(transparent, vp, light);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     drawQuads(*worldQuads, vp);
 
@@ -458,9 +498,17 @@ std::unique_ptr<Renderer> Renderer::create(const std::filesystem::path& assetsDi
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
-RenderSettings& Renderer::settings() { return impl_->settings; }
-void Renderer::render(Scene& scene, gl::RenderTarget& target) { impl_->render(scene, target); }
-const RenderStats& Renderer::stats() const { return impl_->stats; }
-const CameraView& Renderer::lastView() const { return impl_->view; }
+RenderSettings& Renderer::settings() {
+  return impl_->settings;
+}
+void Renderer::render(Scene& scene, gl::RenderTarget& target) {
+  impl_->render(scene, target);
+}
+const RenderStats& Renderer::stats() const {
+  return impl_->stats;
+}
+const CameraView& Renderer::lastView() const {
+  return impl_->view;
+}
 
 }  // namespace dc

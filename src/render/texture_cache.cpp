@@ -57,8 +57,8 @@ GLuint TextureCache::get(const std::shared_ptr<const dc::Texture>& texture) {
   Pixels p;
   int channels = 0;
   if (!texture->encoded.empty())
-    p.data = stbi_load_from_memory(texture->encoded.data(), int(texture->encoded.size()),
-                                   &p.width, &p.height, &channels, 4);
+    p.data = stbi_load_from_memory(texture->encoded.data(), int(texture->encoded.size()), &p.width,
+                                   &p.height, &channels, 4);
   if (!p.data) {
     if (warn_)
       warn_("texture '" + texture->name + "' cannot be decoded (" +
@@ -66,7 +66,10 @@ GLuint TextureCache::get(const std::shared_ptr<const dc::Texture>& texture) {
             "); drawn white");
     return white();
   }
-  e.texture = uploadRgba(p.width, p.height, p.data, texture->nearest, texture->repeat, true);
+  // A nearest-sampled texture is a palette of flat cells: mipmaps would only
+  // blend neighbouring cells at a distance (and cost a lookup per pixel).
+  e.texture =
+      uploadRgba(p.width, p.height, p.data, texture->nearest, texture->repeat, !texture->nearest);
   return e.texture.id();
 }
 

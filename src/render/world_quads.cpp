@@ -14,7 +14,9 @@ namespace dc::gl {
 
 namespace {
 
-Vec3 transformPoint(const Mat4& m, Vec3 p) { return Vec3(m * Vec4(p, 1)); }
+Vec3 transformPoint(const Mat4& m, Vec3 p) {
+  return Vec3(m * Vec4(p, 1));
+}
 
 void addSprite(const SpriteRenderer& s, const GameObject& o, QuadSources& src, QuadBatch& batch,
                float depth) {
@@ -81,8 +83,8 @@ void addLabel(const TextLabel& label, const GameObject& o, QuadSources& src, Qua
   for (const auto& g : glyphs) {
     const Vec2 a = origin + g.min, c = origin + g.max;
     batch.quad(transformPoint(m, {a.x, a.y, 0}), transformPoint(m, {c.x, a.y, 0}),
-               transformPoint(m, {c.x, c.y, 0}), transformPoint(m, {a.x, c.y, 0}), g.uvMin,
-               g.uvMax, label.color);
+               transformPoint(m, {c.x, c.y, 0}), transformPoint(m, {a.x, c.y, 0}), g.uvMin, g.uvMax,
+               label.color);
   }
 }
 
@@ -106,7 +108,8 @@ void addWorldQuads(Scene& scene, const CameraView& view, QuadSources& src, QuadB
         if (!p->particles().empty()) centre /= float(p->particles().size());
         addParticles(*p, view, src, batch, view.depthOf(centre));
       } else if (auto* t = dynamic_cast<TextLabel*>(comp)) {
-        if (!o.getComponentInParent<Canvas>()) addLabel(*t, o, src, batch, view.depthOf(o.position()));
+        if (!o.getComponentInParent<Canvas>())
+          addLabel(*t, o, src, batch, view.depthOf(o.position()));
       }
     }
   }

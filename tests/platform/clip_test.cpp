@@ -2,6 +2,8 @@
 // interpolation; and how a state's time maps into its clip.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/animation.h"
@@ -51,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SampleCase{"step at a key", Interpolation::Step, 1, 3},
                     SampleCase{"step just before a key", Interpolation::Step, 0.999f, 1},
                     SampleCase{"step between keys", Interpolation::Step, 1.9f, 3},
-                    SampleCase{"step at the last key", Interpolation::Step, 2, -1}));
+                    SampleCase{"step at the last key", Interpolation::Step, 2, -1}),
+    test::caseName);
 
 TEST(ClipSampling, LinearRotationsTurnAlongTheShorterArc) {
   const Quat a = glm::angleAxis(glm::radians(10.0f), Vec3(0, 1, 0));
@@ -70,8 +73,9 @@ TEST(ClipSampling, CubicSplinesPassTheirKeysAndFollowTheirTangents) {
   // Keys 0 → 1 over 2 s; flat tangents give the smooth step, 0.5 halfway and
   // 0.15625 a quarter in; an out-tangent of 1 per second lifts the start.
   auto cubic = [](float outTangent) {
-    return channel(ChannelPath::Translation, Interpolation::CubicSpline, {0, 2},
-                   {Vec4(0), Vec4(0), Vec4(outTangent, 0, 0, 0), Vec4(0), Vec4(1, 0, 0, 0), Vec4(0)});
+    return channel(
+        ChannelPath::Translation, Interpolation::CubicSpline, {0, 2},
+        {Vec4(0), Vec4(0), Vec4(outTangent, 0, 0, 0), Vec4(0), Vec4(1, 0, 0, 0), Vec4(0)});
   };
   EXPECT_NEAR(cubic(0).sample(0).x, 0, 1e-6f);
   EXPECT_NEAR(cubic(0).sample(2).x, 1, 1e-6f);
@@ -83,8 +87,10 @@ TEST(ClipSampling, CubicSplinesPassTheirKeysAndFollowTheirTangents) {
 
 TEST(ClipSampling, AClipLastsUntilItsLastKey) {
   AnimationClip clip;
-  clip.channels.push_back(channel(ChannelPath::Scale, Interpolation::Step, {0, 0.75f}, {Vec4(1), Vec4(2)}));
-  clip.channels.push_back(channel(ChannelPath::Translation, Interpolation::Linear, {0.25f, 1.5f}, {Vec4(0), Vec4(1)}));
+  clip.channels.push_back(
+      channel(ChannelPath::Scale, Interpolation::Step, {0, 0.75f}, {Vec4(1), Vec4(2)}));
+  clip.channels.push_back(
+      channel(ChannelPath::Translation, Interpolation::Linear, {0.25f, 1.5f}, {Vec4(0), Vec4(1)}));
   clip.updateDuration();
   EXPECT_EQ(clip.duration, 1.5f);
 }
@@ -110,16 +116,16 @@ TEST_P(StateTime, WrapsALoopAndHoldsTheEndOfAOneShot) {
   EXPECT_NEAR(clipTime(state, clip, c.seconds), c.want, 1e-6) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StateTime,
-    testing::Values(TimeCase{"loop, first pass", true, 1, 0.5, 0.5},
-                    TimeCase{"loop, second pass", true, 1, 1.0, 0.2},
-                    TimeCase{"loop, exactly one pass", true, 1, 0.8, 0},
-                    TimeCase{"loop at double speed", true, 2, 0.5, 0.2},
-                    TimeCase{"one shot, playing", false, 1, 0.5, 0.5},
-                    TimeCase{"one shot, over", false, 1, 3, 0.8},
-                    TimeCase{"half speed", false, 0.5f, 1, 0.5},
-                    TimeCase{"stopped", true, 0, 5, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, StateTime,
+                         testing::Values(TimeCase{"loop, first pass", true, 1, 0.5, 0.5},
+                                         TimeCase{"loop, second pass", true, 1, 1.0, 0.2},
+                                         TimeCase{"loop, exactly one pass", true, 1, 0.8, 0},
+                                         TimeCase{"loop at double speed", true, 2, 0.5, 0.2},
+                                         TimeCase{"one shot, playing", false, 1, 0.5, 0.5},
+                                         TimeCase{"one shot, over", false, 1, 3, 0.8},
+                                         TimeCase{"half speed", false, 0.5f, 1, 0.5},
+                                         TimeCase{"stopped", true, 0, 5, 0}),
+                         test::caseName);
 
 }  // namespace
 }  // namespace dc

@@ -279,6 +279,12 @@ const std::vector<BadFile> kBadFiles = {
       {"scenes/bad.json", scene(R"({"id": "e", "instance": "templates/self.json"})")}},
      "scenes/bad.json: object 'e': templates/self.json: object 'me': template cycle: "
      "templates/self.json -> templates/self.json"},
+    {"template field naming its own template",
+     {{"templates/spawn.json", scene(R"({"id": "r", "components": [{"type": "Spawner",
+                 "fields": {"coin": "templates/spawn.json"}}]})")},
+      {"scenes/bad.json", scene(R"({"id": "e", "instance": "templates/spawn.json"})")}},
+     "templates/spawn.json: object 'r': field 'Spawner.coin': template cycle: "
+     "templates/spawn.json -> templates/spawn.json"},
     {"template with two roots",
      {{"templates/two.json", scene(R"({"id": "r"}, {"id": "s"})")},
       {"scenes/bad.json", scene(R"({"id": "e", "instance": "templates/two.json"})")}},
@@ -483,6 +489,19 @@ TEST(LevelLoader, RunTimeClonesOfACachedTemplateReferToThemselves) {
   EXPECT_NEAR(glm::length(c1.lossyScale() - Vec3(2)), 0, 1e-5);
   EXPECT_EQ(c2.parent(), hero);
   EXPECT_NEAR(glm::length(c2.position() - Vec3(-5, 0, 0)), 0, 1e-5);
+}
+
+TEST(LevelLoader, AComponentReferenceMayNameItsType) {
+  Levels levels;
+  writeFile(levels.data.path() / "named.json",
+            scene(R"({"id": "b", "components": [{"type": "Probe"}, {"type": "Marker"}]},
+                     {"id": "a", "components": [{"type": "Needy", "fields": {
+                       "target": "b", "marker": {"id": "b", "component": "Marker"}}}]})"));
+  std::string error;
+  auto s = LevelLoader::loadScene(levels.engine, levels.data.path() / "named.json", 1, &error);
+  ASSERT_NE(s, nullptr) << error;
+  EXPECT_EQ(s->find("a")->getComponent<Needy>()->marker.get(),
+            s->find("b")->getComponent<Marker>());
 }
 
 // [SECTION] Writing back

@@ -2,6 +2,8 @@
 // material stores.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include "platform/material.h"
 #include "platform/mesh.h"
 
@@ -36,14 +38,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MeshCheck,
     testing::Values(
         MeshCase{"plain", [](Mesh&) {}, ""},
-        MeshCase{"short normals", [](Mesh& m) { m.normals = {{0, 0, 1}}; }, "normals"},
+        MeshCase{"short normals",
+                 [](Mesh& m) {
+                   m.normals = {{0, 0, 1}};
+                 },
+                 "normals"},
         MeshCase{"index past end", [](Mesh& m) { m.indices[2] = 3; }, "index 3"},
         MeshCase{"loose index", [](Mesh& m) { m.indices.push_back(0); }, "multiple of 3"},
         MeshCase{"weights without joints", [](Mesh& m) { m.weights.assign(3, Vec4(1, 0, 0, 0)); },
                  "joints and weights"},
-        MeshCase{"submesh past end", [](Mesh& m) { m.submeshes = {{3, 3}}; }, "submesh"}));
+        MeshCase{"submesh past end",
+                 [](Mesh& m) {
+                   m.submeshes = {{3, 3}};
+                 },
+                 "submesh"}),
+    test::caseName);
 
-TEST(Shaders, TheTrailShaderOffersItsThreePropertiesAndStartsInvisible) {
+TEST(ShaderRegistry, TheTrailShaderOffersItsThreePropertiesAndStartsInvisible) {
   const Shader* trail = findShader("Lumaveil/trail");
   ASSERT_NE(trail, nullptr);
   EXPECT_GE(trail->find("main_texture", PropertyKind::Texture), 0);

@@ -2,9 +2,12 @@
 // refusal of broken files, the cache, and the game's own model files.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <fstream>
 #include <functional>
 
+#include "platform/animation.h"
 #include "platform/model.h"
 #include "platform/render_setup.h"
 #include "platform/skinned_mesh.h"
@@ -171,13 +174,22 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"accessor past its view",
                [] { return mutated([](json& d) { d["accessors"][0]["count"] = 1000; }); },
                "runs past the end of its buffer view"},
-        Broken{"no such node in a scene", [] { return mutated([](json& d) { d["scenes"][0]["nodes"] = {9}; }); },
+        Broken{"an accessor count no memory holds",
+               [] {
+                 return mutated(
+                     [](json& d) { d["accessors"][0]["count"] = int64_t(4000000000000000); });
+               },
+               "runs past the end of its buffer view"},
+        Broken{"no such node in a scene",
+               [] { return mutated([](json& d) { d["scenes"][0]["nodes"] = {9}; }); },
                "node 9 does not exist"},
         Broken{"a loop of children",
                [] { return mutated([](json& d) { d["nodes"][3]["children"] = {0}; }); },
                "inside a loop of children"},
         Broken{"two parents",
-               [] { return mutated([](json& d) { d["nodes"][0]["children"] = {1, 2}; }); },
+               [] { return mutated([](json& d) {
+                      d["nodes"][0]["children"] = {1, 2};
+                    }); },
                "node 2 has two parents"},
         Broken{"a weighted joint the skin lacks",
                [] { return mutated([](json& d) { d["skins"][0]["joints"] = {1}; }); },
@@ -189,19 +201,21 @@ INSTANTIATE_TEST_SUITE_P(
                  test::GltfBuilder b;
                  const int pos = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
                  const int idx = b.shorts({0, 1, 5}, "SCALAR");
-                 b.node({{"mesh", b.mesh({{"primitives",
-                                           {{{"attributes", {{"POSITION", pos}}}, {"indices", idx}}}}})}});
+                 b.node({{"mesh",
+                          b.mesh({{"primitives",
+                                   {{{"attributes", {{"POSITION", pos}}}, {"indices", idx}}}}})}});
                  return b.text();
                },
                "index 5 is past the last vertex"},
-        Broken{"key times going back",
-               [] {
-                 test::GltfBuilder b;
-                 b.node({{"name", "A"}});
-                 b.clip("Bad", {{0, "translation", "LINEAR", {0, 2, 1}, {0, 0, 0, 1, 1, 1, 2, 2, 2}}});
-                 return b.text();
-               },
-               "key times must increase"},
+        Broken{
+            "key times going back",
+            [] {
+              test::GltfBuilder b;
+              b.node({{"name", "A"}});
+              b.clip("Bad", {{0, "translation", "LINEAR", {0, 2, 1}, {0, 0, 0, 1, 1, 1, 2, 2, 2}}});
+              return b.text();
+            },
+            "key times must increase"},
         Broken{"fewer values than keys",
                [] {
                  test::GltfBuilder b;
@@ -209,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                  b.clip("Bad", {{0, "translation", "LINEAR", {0, 1, 2}, {0, 0, 0, 1, 1, 1}}});
                  return b.text();
                },
-               "2 values for 3 keys"}));
+               "2 values for 3 keys"}),
+    test::caseName);
 
 TEST(ModelLoading, AMissingFileIsRefusedByName) {
   std::string error;
@@ -244,6 +259,20 @@ TEST(ModelCache, ReadsEachFileOnceAndRemembersARefusal) {
   EXPECT_EQ(error, "models/none.gltf: cannot read the file");
 }
 
+TEST(ModelCache, ALevelLoadedWhileAnotherPlaysReadsThroughIt) {
+  const char* scene = R"({"objects": [{"id": "hero", "name": "Hero",
+    "components": [{"type": "Model", "fields": {"model": "models/arm.gltf"}}]}]})";
+  LevelOnDisk level(scene);
+  std::string error;
+  ASSERT_TRUE(level.load(&error)) << error;
+  level.engine->runFrame(1.0 / 60);
+  ASSERT_TRUE(level.load(&error)) << error;
+  level.engine->runFrame(1.0 / 60);
+  const Model* second = level.engine->scene()->findComponent<Model>();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->asset(), modelCache(*level.engine->scene())->get("models/arm.gltf", &error));
+}
+
 // The game's shipped models: each loads, and the characters carry the clips
 // and the sword the game expects.
 TEST(GameModels, EveryShippedModelLoads) {
@@ -272,6 +301,31 @@ TEST(GameModels, EveryShippedModelLoads) {
     EXPECT_GE(a->findNode("Sword"), 0) << c.file;
     EXPECT_FALSE(a->skins.empty()) << c.file;
   }
+}
+
+// Each state of a shipped controller plays a clip its model has, and the
+// state's length (what exit times count in) is the clip's own duration (what
+// the pose loops on).
+TEST(GameModels, AnimatorStatesMatchTheirModelsClips) {
+  const fs::path assets = DASHCUT_SOURCE_ASSETS;
+  int checked = 0;
+  for (const char* name : {"hero", "enemy"}) {
+    const fs::path model = assets / "models" / (std::string(name) + ".gltf");
+    const fs::path animator = assets / "animators" / (std::string(name) + ".json");
+    if (!fs::exists(model) || !fs::exists(animator)) continue;
+    std::string error;
+    auto a = loadModel(model, name, &error);
+    ASSERT_TRUE(a) << error;
+    auto controller = AnimatorController::load(animator, &error);
+    ASSERT_TRUE(controller) << error;
+    for (const AnimatorState& state : controller->states) {
+      const AnimationClip* clip = a->findClip(state.clip);
+      ASSERT_NE(clip, nullptr) << name << ": " << state.clip;
+      EXPECT_NEAR(clip->duration, state.length, 1e-3f) << name << ": " << state.name;
+    }
+    ++checked;
+  }
+  if (checked == 0) GTEST_SKIP() << "no characters yet";
 }
 
 }  // namespace

@@ -145,5 +145,26 @@ TEST(Particles, EffectsAreRepeatableAndLeaveTheGamesRandomAlone) {
   EXPECT_EQ(a.engine.random().nextU32(), fresh.nextU32());
 }
 
+TEST(Particles, LevelValuesThatCannotPlayAreRefused) {
+  ParticleFixture f;
+  ParticleSystem& p = f.effect(false, 1, 0, 1);
+  EXPECT_EQ(p.validateFields(), "");
+  const struct {
+    void (*spoil)(ParticleSystem&);
+    const char* message;
+  } cases[] = {
+      {[](ParticleSystem& s) { s.lifetime = 0; }, "'lifetime'"},
+      {[](ParticleSystem& s) { s.looping = true, s.duration = 0; }, "a looping effect needs"},
+      {[](ParticleSystem& s) { s.burst = -1; }, "'burst'"},
+      {[](ParticleSystem& s) { s.angle = 90; }, "'angle'"},
+      {[](ParticleSystem& s) { s.maxParticles = 0; }, "'maxParticles'"},
+  };
+  for (const auto& c : cases) {
+    ParticleSystem& q = f.effect(false, 1, 0, 1);
+    c.spoil(q);
+    EXPECT_NE(q.validateFields().find(c.message), std::string::npos) << c.message;
+  }
+}
+
 }  // namespace
 }  // namespace dc

@@ -215,7 +215,9 @@ TEST_F(PhysicsTest, RaysFilterByLayerMaskIncludingBit31) {
     RaycastHit hit;
     const bool any = world().raycast(Ray{{0, 0, 0}, {0, 0, 1}}, 100, LayerMask{c.mask}, &hit);
     ASSERT_EQ(any, c.hit != nullptr) << std::hex << c.mask;
-    if (any) EXPECT_EQ(hit.object->name(), c.hit) << std::hex << c.mask;
+    if (any) {
+      EXPECT_EQ(hit.object->name(), c.hit) << std::hex << c.mask;
+    }
   }
 }
 
@@ -230,7 +232,9 @@ TEST_F(PhysicsTest, RaysStopAtTheirMaximumDistance) {
     EXPECT_EQ(world().raycast(Ray{{0, 0, 0}, {0, 0, 1}}, c.maxDistance, LayerMask{~0u}, &hit),
               c.hits)
         << c.maxDistance;
-    if (c.hits) EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    if (c.hits) {
+      EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    }
   }
 }
 
@@ -308,6 +312,27 @@ TEST_F(PhysicsTest, ContinuousForceChangesVelocityByForceTimesStepOverMass) {
     g.engine.runFrame(0.02);
     EXPECT_NEAR(rb.velocity().z, 2, 1e-5) << c.timeScale;
   }
+}
+
+TEST_F(PhysicsTest, ABodyWithoutAColliderStillTakesForcesAndGravity) {
+  GameObject& o = scene().createObject("bare");
+  auto& rb = o.addComponent<Rigidbody>();
+  rb.addForce({0, 0, 50});
+  f.engine.runFrame(0.02);
+  EXPECT_NEAR(rb.velocity().z, 50 * 0.02f, 1e-5f);
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.02f, 1e-5f);
+  EXPECT_LT(o.position().y, 0);
+}
+
+TEST_F(PhysicsTest, AColliderBackFromInactiveIsANewContact) {
+  GameObject& gate = box("gate", {0, 0, 0}, {2, 2, 2}, true);
+  ContactLog& log = hero();
+  f.frames(5);
+  gate.setActive(false);
+  f.frames(5);
+  gate.setActive(true);
+  f.frames(5);
+  EXPECT_EQ(log.names, std::vector<std::string>({"gate", "gate"}));
 }
 
 TEST_F(PhysicsTest, ASleepingBodyStillTakesAnImpulse) {

@@ -3,6 +3,8 @@
 // its mesh.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/model.h"
@@ -32,7 +34,9 @@ struct Arm : test::EngineFixture {
     hero.setLocalScale(scale);
     model.build(asset);
   }
-  SkinnedMeshRenderer& body() { return *model.findNode("Body")->getComponent<SkinnedMeshRenderer>(); }
+  SkinnedMeshRenderer& body() {
+    return *model.findNode("Body")->getComponent<SkinnedMeshRenderer>();
+  }
   GameObject& tip() { return *model.findNode("Tip"); }
 };
 
@@ -91,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CharacterPose{"at rest", Vec3(0), Vec3(0), Vec3(1)},
                     CharacterPose{"moved and turned", Vec3(4, 1, -7), Vec3(10, 135, -20), Vec3(1)},
                     CharacterPose{"scaled", Vec3(-2, 0, 5), Vec3(0, -60, 0), Vec3(1.5f)},
-                    CharacterPose{"stretched", Vec3(1, 0, 1), Vec3(0, 30, 0), Vec3(1, 2, 0.5f)}));
+                    CharacterPose{"stretched", Vec3(1, 0, 1), Vec3(0, 30, 0), Vec3(1, 2, 0.5f)}),
+    test::caseName);
 
 TEST(Skinning, RebakeReusesTheMeshItFilled) {
   Arm arm;

@@ -351,6 +351,14 @@ TEST(TweenKill, StopsWhereItIsWithoutCompleting) {
   EXPECT_EQ(completions, 1);  // only the other object's move
   tweens.kill(dash);          // a stale id is harmless
   tweens.kill(TweenId{});
+
+  tweens.move(hero, {5, 5, 5}, 0.1f).onComplete(count);
+  tweens.scale(other, 1.0f, 0.1f).onComplete(count);
+  tweens.clear();
+  EXPECT_EQ(tweens.activeCount(), 0u);
+  f.frames(10);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(hero.position(), heroAt);
 }
 
 TEST(TweenKill, ADestroyedTargetIsLeftAloneAndNotCompleted) {
@@ -369,16 +377,37 @@ TEST(TweenKill, ADestroyedTargetIsLeftAloneAndNotCompleted) {
   f.frames(3);
   f.scene().destroy(coin);
   EXPECT_EQ(f.scene().tweens().activeCount(), 0u);
-  const float valueAt = value;
-  f.frames(30);
-  EXPECT_EQ(completions, 0);
-  EXPECT_EQ(value, valueAt);
-  // A tween asked for on the destroyed coin (a second chain) starts nothing.
+  // A tween asked for on the destroyed coin (its memory lasts until the frame
+  // ends) starts nothing.
   TweenSetup late =
       f.scene().tweens().move(coin, {1, 1, 1}, 0.6f).onComplete([&] { ++completions; });
   EXPECT_FALSE(late.id());
+  const float valueAt = value;
   f.frames(60);
   EXPECT_EQ(completions, 0);
+  EXPECT_EQ(value, valueAt);
+}
+
+TEST(TweenKill, ACompletionThatDestroysTheTargetStopsItsLaterTweensInTheSameUpdate) {
+  EngineFixture f;
+  GameObject& coin = f.scene().createObject("Coin");
+  std::vector<std::string> seen;
+  // The first chain's flight ends and picks the coin up (destroying it) while
+  // the second chain's rise, started later, is still running.
+  f.scene().tweens().move(coin, {0, 0, 4}, 0.1f).onComplete([&] {
+    seen.push_back("pickup");
+    f.scene().destroy(coin);
+  });
+  f.scene()
+      .tweens()
+      .moveAxis(coin, 1, 3.5f, 0.5f)
+      .onUpdate([&] { seen.push_back("rise"); })
+      .onComplete([&] { seen.push_back("second pickup"); });
+  f.frames(6);
+  EXPECT_EQ(seen.back(), "pickup");
+  EXPECT_EQ(f.scene().tweens().activeCount(), 0u);
+  f.frames(40);
+  EXPECT_EQ(seen.back(), "pickup");
 }
 
 TEST(TweenKill, ANonFiniteEndIsRefusedWithALogLine) {

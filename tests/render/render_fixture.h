@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -34,9 +35,9 @@ inline GlRun& glRun() {
 }
 
 // Skips the test (with the reason) when no offscreen context can be made.
-#define DC_REQUIRE_GL()                                                        \
-  do {                                                                         \
-    if (!::dc::test::glRun().context)                                          \
+#define DC_REQUIRE_GL()                                                       \
+  do {                                                                        \
+    if (!::dc::test::glRun().context)                                         \
       GTEST_SKIP() << "no offscreen GL context: " << ::dc::test::glRun().why; \
   } while (0)
 
@@ -89,10 +90,20 @@ struct RenderFixture : EngineFixture {
     renderer = Renderer::create(DASHCUT_SOURCE_ASSETS, nullptr, &error);
     target.resize(width, height);
   }
+  // With DASHCUT_TEST_PNG_DIR set, every frame drawn is also saved there,
+  // named after the test, to look at.
   Image draw() {
     renderer->render(scene(), target);
-    return target.read();
+    Image image = target.read();
+    if (const char* dir = std::getenv("DASHCUT_TEST_PNG_DIR")) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      writePng(image, std::filesystem::path(dir) /
+                          (std::string(info->test_suite_name()) + "." + info->name() + "." +
+                           std::to_string(drawn++) + ".png"));
+    }
+    return image;
   }
+  int drawn = 0;
   // The pixel a world point lands on in the last frame (top-left origin).
   glm::ivec2 project(Vec3 world) const {
     const Vec4 clip = renderer->lastView().viewProjection() * Vec4(world, 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/hud.h"
+#include "platform/skinned_mesh.h"
 #include "platform/text_label.h"
 #include "render_fixture.h"
 
@@ -96,6 +97,31 @@ TEST(SceneRender, TheHudLabelDrawsInsideItsRectangle) {
     }
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
+}
+
+TEST(SceneRender, ASkinnedMeshFollowsItsJointOnTheGpu) {
+  DC_REQUIRE_GL();
+  test::RenderFixture f;
+  ASSERT_TRUE(f.renderer) << f.error;
+  addGround(f.scene(), {0.2f, 0.6f, 0.2f, 1});
+  // A box around the origin in its bind pose, wholly carried by one joint.
+  auto mesh = test::boxMesh(Vec3(1));
+  mesh->joints.assign(mesh->positions.size(), glm::u16vec4(0));
+  mesh->weights.assign(mesh->positions.size(), Vec4(1, 0, 0, 0));
+  GameObject& body = f.scene().createObject("Body");
+  GameObject& joint = f.scene().createObject("Joint");
+  const Vec3 at{-2, 1, 2};
+  joint.setPosition(at);
+  auto& skin = body.addComponent<SkinnedMeshRenderer>();
+  skin.setSharedMesh(mesh);
+  skin.setSkeleton(Skeleton{{Ref<GameObject>(joint)}, {Mat4(1)}});
+  skin.setMaterial(test::material("Lumaveil/unlit", {1, 0, 0, 1}));
+  const Image image = f.draw();
+  const auto p = f.project(at);
+  EXPECT_TRUE(near(image.at(p.x, p.y), {255, 0, 0}, 2)) << image.at(p.x, p.y);
+  // Where the bind pose was, only the ground.
+  const auto o = f.project(Vec3(0, 0.5f, 0));
+  EXPECT_TRUE(near(image.at(o.x, o.y), {51, 153, 51}, 2)) << image.at(o.x, o.y);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ TEST(Shaders, AFailingShaderReportsItsNameAndTheLog) {
       "#version 300 es\nprecision mediump float;\nout vec4 o;\n"
       "void main() { o = undefined_colour; }\n";
   std::string error;
-  auto program = gl::ShaderProgram::build("probe.vert", vertex, "broken_probe.frag", broken, &error);
+  auto program =
+      gl::ShaderProgram::build("probe.vert", vertex, "broken_probe.frag", broken, &error);
   EXPECT_FALSE(program);
   EXPECT_NE(error.find("broken_probe.frag"), std::string::npos) << error;
   // The driver's own words come with it, naming what it did not know.

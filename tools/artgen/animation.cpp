@@ -44,6 +44,11 @@ Pose& Pose::move(const std::string& node, const Vec3& offset) {
   return *this;
 }
 
+Pose& Pose::grow(const std::string& node, float factor) {
+  scales_[node] = factor;
+  return *this;
+}
+
 Clip makeClip(const Asset& asset, std::string name, const std::vector<Key>& keys) {
   Clip clip;
   clip.name = std::move(name);
@@ -51,10 +56,11 @@ Clip makeClip(const Asset& asset, std::string name, const std::vector<Key>& keys
   for (const Key& k : keys) times.push_back(round(k.time, 1e4));
 
   // Nodes in the asset's order, so channels come out in a stable order.
-  std::set<int> turned, moved;
+  std::set<int> turned, moved, grown;
   for (const Key& k : keys) {
     for (const auto& [n, q] : k.pose.rotations()) turned.insert(nodeOf(asset, n));
     for (const auto& [n, o] : k.pose.offsets()) moved.insert(nodeOf(asset, n));
+    for (const auto& [n, s] : k.pose.scales()) grown.insert(nodeOf(asset, n));
   }
   for (int node : moved) {
     Channel c{node, ChannelPath::Translation, times, {}};
@@ -77,6 +83,16 @@ Clip makeClip(const Asset& asset, std::string name, const std::vector<Key>& keys
       if (glm::dot(q, previous) < 0.0f) q = -q;
       previous = q;
       c.values.emplace_back(q.x, q.y, q.z, q.w);
+    }
+    clip.channels.push_back(std::move(c));
+  }
+  for (int node : grown) {
+    Channel c{node, ChannelPath::Scale, times, {}};
+    const Node& n = asset.nodes[node];
+    for (const Key& k : keys) {
+      const auto it = k.pose.scales().find(n.name);
+      const Vec3 s = n.scale * (it == k.pose.scales().end() ? 1.0f : it->second);
+      c.values.emplace_back(round(s.x, 1e5), round(s.y, 1e5), round(s.z, 1e5), 0.0f);
     }
     clip.channels.push_back(std::move(c));
   }

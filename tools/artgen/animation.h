@@ -1,6 +1,7 @@
 // Clips authored as key poses. A pose names the nodes it turns (Euler angles
-// in degrees, applied Z first, then X, then Y, as the engine reads rotations)
-// and the nodes it moves (an offset from the rest position). Every node that
+// in degrees, applied Z first, then X, then Y, as the engine reads rotations),
+// the nodes it moves (an offset from the rest position) and the nodes it
+// scales (uniformly). Every node that
 // any key touches gets a channel with a value at every key; a node a key does
 // not mention is at rest in that key.
 //
@@ -22,13 +23,16 @@ class Pose {
  public:
   Pose& turn(const std::string& node, float x, float y = 0, float z = 0);
   Pose& move(const std::string& node, const Vec3& offset);
+  Pose& grow(const std::string& node, float factor);
 
   const std::map<std::string, Quat>& rotations() const { return rotations_; }
   const std::map<std::string, Vec3>& offsets() const { return offsets_; }
+  const std::map<std::string, float>& scales() const { return scales_; }
 
  private:
   std::map<std::string, Quat> rotations_;
   std::map<std::string, Vec3> offsets_;
+  std::map<std::string, float> scales_;
 };
 
 struct Key {

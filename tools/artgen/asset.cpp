@@ -1,6 +1,7 @@
 #include "asset.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -48,9 +49,8 @@ Mat4 Asset::restWorld(int node) const {
   Mat4 m(1.0f);
   for (int i = node; i >= 0; i = nodes[i].parent) {
     const Node& n = nodes[i];
-    const Mat4 local =
-        glm::translate(Mat4(1.0f), n.translation) * glm::mat4_cast(n.rotation) *
-        glm::scale(Mat4(1.0f), n.scale);
+    const Mat4 local = glm::translate(Mat4(1.0f), n.translation) * glm::mat4_cast(n.rotation) *
+                       glm::scale(Mat4(1.0f), n.scale);
     m = local * m;
   }
   return m;

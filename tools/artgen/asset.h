@@ -40,14 +40,14 @@ struct Node {
   bool skinned = false;  // the mesh is deformed by the asset's skin
 };
 
-enum class ChannelPath { Translation, Rotation };
+enum class ChannelPath { Translation, Rotation, Scale };
 
 // One animated property of one node, sampled linearly between keys.
 struct Channel {
   int node = -1;
   ChannelPath path = ChannelPath::Rotation;
   std::vector<float> times;
-  std::vector<Vec4> values;  // xyz for translations, xyzw for rotations
+  std::vector<Vec4> values;  // xyz for translations and scales, xyzw for rotations
 };
 
 struct Clip {

@@ -131,7 +131,8 @@ void addHead(MeshBuilder& m) {
   }
   // Glowing eyes under a heavy brow.
   m.setSwatch(Swatch::EnemyEye);
-  for (float s : {-1.0f, 1.0f}) m.addBox({s * 0.06f, 1.54f, 0.19f}, {0.03f, 0.018f, 0.008f}, 0.006f);
+  for (float s : {-1.0f, 1.0f})
+    m.addBox({s * 0.06f, 1.54f, 0.19f}, {0.03f, 0.018f, 0.008f}, 0.006f);
   // Helmet with a ridge and two big horns sweeping out and up.
   m.setSwatch(Swatch::EnemyArmor);
   m.addBox({0.0f, 1.64f, 0.03f}, {0.165f, 0.07f, 0.165f}, 0.045f);
@@ -166,14 +167,20 @@ MeshBuilder cleaverMesh() {
   m.addBox({0.0f, -0.10f, 0.0f}, {0.035f, 0.03f, 0.035f}, 0.012f);
   m.addBox({0.0f, 0.10f, 0.0f}, {0.10f, 0.03f, 0.045f}, 0.015f);
   m.setSwatch(Swatch::EnemyBlade);
-  // Wide single-edged blade with a hooked tip, on the side away from the body.
-  const std::vector<Vec3> root{{-0.05f, 0.13f, 0.016f}, {0.09f, 0.13f, 0.006f},
-                               {0.09f, 0.13f, -0.006f}, {-0.05f, 0.13f, -0.016f}};
-  const std::vector<Vec3> mid{{-0.06f, 0.55f, 0.016f}, {0.13f, 0.55f, 0.006f},
-                              {0.13f, 0.55f, -0.006f}, {-0.06f, 0.55f, -0.016f}};
-  const std::vector<Vec3> tip{{-0.06f, 0.72f, 0.012f}, {0.15f, 0.66f, 0.004f},
-                              {0.15f, 0.66f, -0.004f}, {-0.06f, 0.72f, -0.012f}};
-  m.addLoft({root, mid, tip});
+  // A wide single-edged blade on the side away from the body, its bright
+  // steel edge ending in a hooked tip.
+  auto section = [](float y, float back, float edge, float half) {
+    return std::vector<Vec3>{
+        {back, y, half}, {edge, y, half * 0.5f}, {edge, y, -half * 0.5f}, {back, y, -half}};
+  };
+  m.addLoft({section(0.13f, -0.05f, 0.10f, 0.02f), section(0.58f, -0.065f, 0.14f, 0.02f),
+             section(0.76f, -0.065f, 0.16f, 0.015f)});
+  m.setSwatch(Swatch::BladeSteel);
+  auto edge = [](float y, float from, float to, float half) {
+    return std::vector<Vec3>{{from, y, half}, {to, y, 0.0f}, {from, y, -half}};
+  };
+  m.addLoft({edge(0.13f, 0.10f, 0.125f, 0.01f), edge(0.58f, 0.14f, 0.165f, 0.01f),
+             edge(0.70f, 0.16f, 0.175f, 0.0075f)});
   return m;
 }
 

@@ -1,16 +1,16 @@
 #include "gltf_writer.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <tuple>
 
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
 #include <nlohmann/json.hpp>
 
 #include "palette.h"
@@ -82,8 +82,8 @@ class BufferBuilder {
   }
 
   // Floats with `width` components per element ("SCALAR", "VEC2", ... "MAT4").
-  int addFloats(const std::vector<float>& v, int width, const char* type,
-                std::optional<int> target, bool withBounds) {
+  int addFloats(const std::vector<float>& v, int width, const char* type, std::optional<int> target,
+                bool withBounds) {
     const std::size_t count = v.size() / static_cast<std::size_t>(width);
     const bool vertexData = target && *target == kArrayBuffer;
     const int view = addView(v.data(), v.size() * sizeof(float), target,
@@ -157,7 +157,7 @@ IndexedMesh weld(const std::vector<Vertex>& soup) {
   std::map<KeyT, std::uint32_t> seen;
   IndexedMesh out;
   for (const Vertex& v : soup) {
-    const KeyT key{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
+    const KeyT key{v.position.x, v.position.y, v.position.z, v.normal.x,    v.normal.y,
                    v.normal.z,   v.uv.x,       v.uv.y,       v.skin.joints, v.skin.weights};
     const auto [it, fresh] = seen.try_emplace(key, static_cast<std::uint32_t>(out.vertices.size()));
     if (fresh) out.vertices.push_back(v);
@@ -253,8 +253,8 @@ Json animationJson(BufferBuilder& buffer, const Clip& clip) {
   for (const Channel& c : clip.channels) {
     auto found = inputs.find(c.times);
     if (found == inputs.end()) {
-      found = inputs.emplace(c.times, buffer.addFloats(c.times, 1, "SCALAR", std::nullopt, true))
-                  .first;
+      found =
+          inputs.emplace(c.times, buffer.addFloats(c.times, 1, "SCALAR", std::nullopt, true)).first;
     }
     const bool rotation = c.path == ChannelPath::Rotation;
     std::vector<float> out;
@@ -269,7 +269,10 @@ Json animationJson(BufferBuilder& buffer, const Clip& clip) {
         buffer.addFloats(out, rotation ? 4 : 3, rotation ? "VEC4" : "VEC3", std::nullopt, false);
     Json channel;
     channel["sampler"] = samplers.size();
-    channel["target"] = {{"node", c.node}, {"path", rotation ? "rotation" : "translation"}};
+    const char* path = rotation                             ? "rotation"
+                       : c.path == ChannelPath::Translation ? "translation"
+                                                            : "scale";
+    channel["target"] = {{"node", c.node}, {"path", path}};
     samplers.push_back(std::move(sampler));
     channels.push_back(std::move(channel));
   }
@@ -340,9 +343,9 @@ std::string toGltf(const Asset& asset) {
 
   doc["accessors"] = buffer.accessors();
   doc["bufferViews"] = buffer.views();
-  doc["buffers"] = Json::array(
-      {{{"byteLength", buffer.bytes().size()},
-        {"uri", "data:application/octet-stream;base64," + base64(buffer.bytes())}}});
+  doc["buffers"] =
+      Json::array({{{"byteLength", buffer.bytes().size()},
+                    {"uri", "data:application/octet-stream;base64," + base64(buffer.bytes())}}});
   return doc.dump(1) + "\n";
 }
 

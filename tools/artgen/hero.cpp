@@ -1,4 +1,4 @@
-// The hero: a chunky sword fighter, about 1.75 m tall, in a bright sky-blue
+// The hero: a chunky sword fighter, about 1.8 m tall, in a bright sky-blue
 // tunic with a yellow scarf whose tail hangs down the back, so the figure
 // reads at once from the game's high camera behind it.
 #include <string>
@@ -84,7 +84,8 @@ void addTorso(MeshBuilder& m) {
   m.setSwatch(Swatch::HeroTrousers);
   m.addBox({0.0f, 0.88f, 0.0f}, {0.17f, 0.085f, 0.11f}, 0.035f);
   m.setSwatch(Swatch::HeroTunic);
-  m.addLoft({roundedRect(0.80f, 0.205f, 0.145f, 0.06f), roundedRect(0.985f, 0.175f, 0.125f, 0.05f)});
+  m.addLoft(
+      {roundedRect(0.80f, 0.205f, 0.145f, 0.06f), roundedRect(0.985f, 0.175f, 0.125f, 0.05f)});
   m.setSwatch(Swatch::HeroTunicTrim);
   m.addLoft({roundedRect(0.785f, 0.21f, 0.15f, 0.06f), roundedRect(0.83f, 0.205f, 0.147f, 0.06f)});
   m.setSwatch(Swatch::HeroBelt);
@@ -118,6 +119,25 @@ void addTorso(MeshBuilder& m) {
   m.addBox({0.0f, 0.0f, 0.0f}, {0.048f, 0.05f, 0.016f}, 0.012f);
   m.pop();
   m.pop();
+
+  // An empty scabbard slung across the back, the sword being in hand.
+  m.push(translate({-0.02f, 1.2f, -0.15f}));
+  m.push(rotateZ(38.0f));
+  m.setSwatch(Swatch::Leather);
+  m.addLoft({roundedRect(-0.34f, 0.012f, 0.012f, 0.0f), roundedRect(-0.30f, 0.04f, 0.018f, 0.008f),
+             roundedRect(0.30f, 0.05f, 0.02f, 0.008f)});
+  m.setSwatch(Swatch::Gold);
+  m.addBox({0.0f, 0.30f, 0.0f}, {0.058f, 0.022f, 0.026f}, 0.008f);
+  m.addBox({0.0f, -0.28f, 0.0f}, {0.045f, 0.03f, 0.022f}, 0.008f);
+  m.pop();
+  m.pop();
+  // Its strap across the chest.
+  m.setSwatch(Swatch::HeroBelt);
+  m.push(translate({0.0f, 1.24f, 0.0f}));
+  m.push(rotateZ(38.0f));
+  m.addBox({0.0f, 0.0f, 0.0f}, {0.022f, 0.25f, 0.142f}, 0.008f);
+  m.pop();
+  m.pop();
 }
 
 void addHead(MeshBuilder& m) {
@@ -148,6 +168,17 @@ void addHead(MeshBuilder& m) {
     m.pop();
     m.pop();
   }
+  // A short ponytail with a yellow tie: the back of the head is what the
+  // camera sees most.
+  m.push(translate({0.0f, 1.66f, -0.16f}));
+  m.push(rotateX(-155.0f));
+  m.setSwatch(Swatch::HeroScarf);
+  m.addTaper({0.0f, -0.01f, 0.0f}, {0.0f, 0.035f, 0.0f}, {0.045f, 0.04f}, {0.045f, 0.04f}, 0.015f);
+  m.setSwatch(Swatch::HeroHair);
+  m.addLoft({roundedRect(0.03f, 0.04f, 0.035f, 0.014f), roundedRect(0.12f, 0.05f, 0.04f, 0.016f),
+             roundedRect(0.22f, 0.008f, 0.008f, 0.0f)});
+  m.pop();
+  m.pop();
   // A tuft on top breaks the outline seen from above.
   m.push(translate({0.02f, 1.78f, -0.04f}));
   m.push(rotateX(-30.0f));
@@ -164,9 +195,10 @@ MeshBuilder swordMesh() {
   m.addLoft({circle(-0.075f, 0.022f, 6), circle(0.075f, 0.022f, 6)});
   m.setSwatch(Swatch::Gold);
   m.addBox({0.0f, -0.10f, 0.0f}, {0.032f, 0.028f, 0.032f}, 0.012f);  // pommel
-  m.addBox({0.0f, 0.095f, 0.0f}, {0.15f, 0.028f, 0.036f}, 0.012f);  // cross-guard
+  m.addBox({0.0f, 0.095f, 0.0f}, {0.15f, 0.028f, 0.036f}, 0.012f);   // cross-guard
   m.setSwatch(Swatch::GoldLight);
-  for (float s : {-1.0f, 1.0f}) m.addBox({s * 0.155f, 0.095f, 0.0f}, {0.022f, 0.036f, 0.04f}, 0.01f);
+  for (float s : {-1.0f, 1.0f})
+    m.addBox({s * 0.155f, 0.095f, 0.0f}, {0.022f, 0.036f, 0.04f}, 0.01f);
   // Blade: a flat hexagon section that narrows to a point.
   auto section = [](float y, float halfWidth, float halfThickness) {
     return std::vector<Vec3>{{halfWidth, y, 0.0f},
@@ -177,8 +209,8 @@ MeshBuilder swordMesh() {
                              {halfWidth * 0.45f, y, -halfThickness}};
   };
   m.setSwatch(Swatch::BladeSteel);
-  m.addLoft({section(0.12f, 0.068f, 0.018f), section(0.80f, 0.060f, 0.016f),
-             section(0.96f, 0.0f, 0.0f)});
+  m.addLoft(
+      {section(0.12f, 0.068f, 0.018f), section(0.80f, 0.060f, 0.016f), section(0.96f, 0.0f, 0.0f)});
   m.setSwatch(Swatch::BladeEdge);
   m.addBox({0.0f, 0.46f, 0.0f}, {0.012f, 0.32f, 0.0195f}, 0.0f);  // fuller ridge
   return m;
@@ -220,7 +252,7 @@ Pose dashPose() {
 // Sword drawn across the body to the left, ready to sweep.
 Pose windUp() {
   Pose p;
-  p.move("Hips", {0.0f, -0.07f, 0.0f});
+  p.move("Hips", {0.0f, -0.035f, 0.0f});
   p.turn("Hips", 8);
   p.turn("Spine", 8, -12).turn("Chest", 4, -22).turn("Head", -12, 20);
   p.turn("UpperLeg_L", -30, 0, -6).turn("LowerLeg_L", 35).turn("Foot_L", -5);
@@ -243,9 +275,8 @@ Pose stride(float s) {
   p.move("Hips", {0.0f, -0.035f, 0.0f});
   p.turn("Hips", 6, 6 * s);
   p.turn("Spine", 6, -4 * s).turn("Chest", 2, -8 * s).turn("Head", -8, 4 * s);
-  const char* front[2] = {"L", "R"};
-  const std::string fwd = s > 0 ? front[0] : front[1];
-  const std::string back = s > 0 ? front[1] : front[0];
+  const std::string fwd = s > 0 ? "L" : "R";
+  const std::string back = s > 0 ? "R" : "L";
   p.turn("UpperLeg_" + fwd, -38).turn("LowerLeg_" + fwd, 12).turn("Foot_" + fwd, -10);
   p.turn("UpperLeg_" + back, 30).turn("LowerLeg_" + back, 42).turn("Foot_" + back, 20);
   // Arms swing against the legs; the sword arm stays a little bent and high.
@@ -300,18 +331,19 @@ std::vector<Clip> heroClips(const Asset& a) {
       a, "Dash", {{0.0f, windUp()}, {0.08f, strike()}, {0.18f, dashPose()}, {0.30f, dashPose()}}));
   Pose settle = guard(0);
   settle.turn("Spine", 8).turn("UpperArm_R", -30, 10, 20).turn("LowerArm_R", -50);
-  clips.push_back(
-      makeClip(a, "Recover", {{0.0f, dashPose()}, {0.20f, settle}, {0.40f, guard(0)}}));
+  clips.push_back(makeClip(a, "Recover", {{0.0f, dashPose()}, {0.20f, settle}, {0.40f, guard(0)}}));
   clips.push_back(makeClip(a, "Run",
                            {{0.0f, stride(1)},
                             {0.2f, passing(-1)},
                             {0.4f, stride(-1)},
                             {0.6f, passing(1)},
                             {0.8f, stride(1)}}));
-  clips.push_back(makeClip(
-      a, "Jump",
-      {{0.0f, guard(0)}, {0.10f, crouch()}, {0.22f, airborne()}, {0.45f, airborne()},
-       {0.60f, guard(0)}}));
+  clips.push_back(makeClip(a, "Jump",
+                           {{0.0f, guard(0)},
+                            {0.10f, crouch()},
+                            {0.22f, airborne()},
+                            {0.45f, airborne()},
+                            {0.60f, guard(0)}}));
   return clips;
 }
 
@@ -337,8 +369,8 @@ Asset buildHero() {
 
   // The sword rides the right hand, gripped in the fist, blade forward and a
   // little down at rest.
-  const int sword =
-      a.addMeshNode("Sword", h.node(kHandR), swordMesh(), Material::Metal, {0.004f, -0.065f, 0.012f});
+  const int sword = a.addMeshNode("Sword", h.node(kHandR), swordMesh(), Material::Metal,
+                                  {0.004f, -0.065f, 0.012f});
   a.nodes[sword].rotation = eulerDegrees(15, 0, 0);
 
   a.clips = heroClips(a);

@@ -15,9 +15,13 @@ namespace {
 // the written files the same when a libm rounds a sine differently.
 constexpr double kSnap = 10000.0;
 
-float snap(float v) { return static_cast<float>(std::round(static_cast<double>(v) * kSnap) / kSnap); }
+float snap(float v) {
+  return static_cast<float>(std::round(static_cast<double>(v) * kSnap) / kSnap);
+}
 
-Vec3 snap(const Vec3& v) { return {snap(v.x), snap(v.y), snap(v.z)}; }
+Vec3 snap(const Vec3& v) {
+  return {snap(v.x), snap(v.y), snap(v.z)};
+}
 
 Vec3 centroid(const std::vector<Vec3>& points) {
   Vec3 sum(0);
@@ -45,19 +49,25 @@ SkinWeights SkinWeights::blend(int a, int b, float t) {
   return w;
 }
 
-MeshBuilder::MeshBuilder() : stack_{Mat4(1.0f)} { setJoint(0); }
+MeshBuilder::MeshBuilder() : stack_{Mat4(1.0f)} {
+  setJoint(0);
+}
 
 void MeshBuilder::setJoint(int joint) {
   weights_ = [w = SkinWeights::rigid(joint)](const Vec3&) { return w; };
 }
 
-void MeshBuilder::push(const Mat4& m) { stack_.push_back(stack_.back() * m); }
+void MeshBuilder::push(const Mat4& m) {
+  stack_.push_back(stack_.back() * m);
+}
 
 void MeshBuilder::pop() {
   if (stack_.size() > 1) stack_.pop_back();
 }
 
-Vec3 MeshBuilder::toWorld(const Vec3& p) const { return Vec3(stack_.back() * glm::vec4(p, 1.0f)); }
+Vec3 MeshBuilder::toWorld(const Vec3& p) const {
+  return Vec3(stack_.back() * glm::vec4(p, 1.0f));
+}
 
 Vec3 MeshBuilder::toWorldDirection(const Vec3& d) const {
   return glm::transpose(glm::inverse(glm::mat3(stack_.back()))) * d;
@@ -159,8 +169,7 @@ void MeshBuilder::addBox(const Vec3& center, const Vec3& halfSize, float chamfer
   }
 }
 
-void MeshBuilder::addLoft(const std::vector<std::vector<Vec3>>& rings, bool capStart,
-                          bool capEnd) {
+void MeshBuilder::addLoft(const std::vector<std::vector<Vec3>>& rings, bool capStart, bool capEnd) {
   if (rings.size() < 2) return;
   const std::size_t n = rings.front().size();
   for (std::size_t i = 0; i + 1 < rings.size(); ++i) {
@@ -234,11 +243,23 @@ std::vector<Vec3> shifted(std::vector<Vec3> ring, const Vec3& offset) {
   return ring;
 }
 
-Mat4 translate(const Vec3& t) { return glm::translate(Mat4(1.0f), t); }
-Mat4 scale(const Vec3& s) { return glm::scale(Mat4(1.0f), s); }
-Mat4 rotateX(float degrees) { return glm::rotate(Mat4(1.0f), glm::radians(degrees), {1, 0, 0}); }
-Mat4 rotateY(float degrees) { return glm::rotate(Mat4(1.0f), glm::radians(degrees), {0, 1, 0}); }
-Mat4 rotateZ(float degrees) { return glm::rotate(Mat4(1.0f), glm::radians(degrees), {0, 0, 1}); }
-Mat4 mirrorX() { return scale({-1, 1, 1}); }
+Mat4 translate(const Vec3& t) {
+  return glm::translate(Mat4(1.0f), t);
+}
+Mat4 scale(const Vec3& s) {
+  return glm::scale(Mat4(1.0f), s);
+}
+Mat4 rotateX(float degrees) {
+  return glm::rotate(Mat4(1.0f), glm::radians(degrees), {1, 0, 0});
+}
+Mat4 rotateY(float degrees) {
+  return glm::rotate(Mat4(1.0f), glm::radians(degrees), {0, 1, 0});
+}
+Mat4 rotateZ(float degrees) {
+  return glm::rotate(Mat4(1.0f), glm::radians(degrees), {0, 0, 1});
+}
+Mat4 mirrorX() {
+  return scale({-1, 1, 1});
+}
 
 }  // namespace dc::art

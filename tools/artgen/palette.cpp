@@ -30,7 +30,7 @@ constexpr std::array<Rgb, static_cast<std::size_t>(Swatch::Count)> kColors{{
     {176, 40, 96},    // EnemyArmorTrim
     {236, 226, 196},  // EnemyHorn
     {190, 255, 70},   // EnemyEye
-    {118, 122, 134},  // EnemyBlade
+    {150, 156, 170},  // EnemyBlade
     {226, 62, 40},    // BarrelRed
     {168, 40, 30},    // BarrelRedDark
     {58, 58, 64},     // BarrelBand
@@ -45,8 +45,8 @@ constexpr std::array<Rgb, static_cast<std::size_t>(Swatch::Count)> kColors{{
     {120, 72, 40},    // WoodDark
     {70, 70, 78},     // Iron
     {80, 222, 120},   // ExitGreen
-    {172, 206, 150},  // GroundLight
-    {154, 190, 134},  // GroundDark
+    {170, 204, 148},  // GroundLight
+    {156, 192, 136},  // GroundDark
     {126, 164, 112},  // GroundEdge
     {255, 255, 255},  // MarkerWhite
     {255, 222, 92},   // MarkerAccent
@@ -57,7 +57,9 @@ static_assert(static_cast<std::size_t>(Swatch::Count) <= kSwatchesPerRow * kSwat
 
 }  // namespace
 
-Rgb swatchColor(Swatch s) { return kColors[static_cast<std::size_t>(s)]; }
+Rgb swatchColor(Swatch s) {
+  return kColors[static_cast<std::size_t>(s)];
+}
 
 glm::vec2 swatchUv(Swatch s) {
   const int i = static_cast<int>(s);

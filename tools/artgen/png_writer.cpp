@@ -1,6 +1,6 @@
 #include "png_writer.h"
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 

@@ -1,6 +1,9 @@
 // The level props: hazards, the coin, the exit door, ground tiles and the tap
 // marker. Each stands on its origin (the coin, which spins and flies, is
 // centred instead), sized in metres for the game's levels.
+#include <algorithm>
+#include <vector>
+
 #include "animation.h"
 #include "models.h"
 
@@ -108,8 +111,8 @@ Asset buildObstacleWall() {
       x0 = std::max(x0, -1.0f);
       x1 = std::min(x1, 1.0f);
       m.setSwatch((row + i) % 2 == 0 ? Swatch::ObstacleDark : Swatch::ObstacleMid);
-      m.addBox({0.5f * (x0 + x1), y, 0.0f}, {0.5f * (x1 - x0) - 0.008f, course * 0.5f - 0.008f, 0.25f},
-               0.035f);
+      m.addBox({0.5f * (x0 + x1), y, 0.0f},
+               {0.5f * (x1 - x0) - 0.008f, course * 0.5f - 0.008f, 0.25f}, 0.035f);
     }
   }
   // Capstones, and spikes along the top.
@@ -205,9 +208,9 @@ Asset buildDoor() {
   for (float z : {-1.0f, 1.0f}) {
     leaf.push(translate({width - 0.22f, 1.1f, z * 0.085f}));
     leaf.push(rotateX(90.0f));
-    leaf.addLathe({{0.05f, -0.012f}, {0.075f, -0.012f}, {0.075f, 0.012f}, {0.05f, 0.012f},
-                   {0.05f, -0.012f}},
-                  8);
+    leaf.addLathe(
+        {{0.05f, -0.012f}, {0.075f, -0.012f}, {0.075f, 0.012f}, {0.05f, 0.012f}, {0.05f, -0.012f}},
+        8);
     leaf.pop();
     leaf.pop();
   }
@@ -255,7 +258,15 @@ Asset buildTapMarker() {
     }
     m.pop();
   }
-  return singleMesh("tap_marker", "TapMarker", m);
+  Asset a = singleMesh("tap_marker", "TapMarker", m);
+  // "Pulse": the marker breathes and turns a quarter per second; the
+  // chevrons are four-fold, so the loop has no seam.
+  Pose rest, swell, quarter;
+  rest.turn("TapMarker", 0, 0);
+  swell.turn("TapMarker", 0, 45).grow("TapMarker", 1.12f);
+  quarter.turn("TapMarker", 0, 90);
+  a.clips.push_back(makeClip(a, "Pulse", {{0.0f, rest}, {0.5f, swell}, {1.0f, quarter}}));
+  return a;
 }
 
 }  // namespace dc::art

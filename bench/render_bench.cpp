@@ -1,0 +1,175 @@
+// The renderer's frame time on the showcase scene, offscreen, beside a
+// minimal draw of the same mesh triangles (one program, one buffer, one draw
+// call, no state changes) timed in the same run. llvmpipe's timings wander
+// by a third from run to run, so the figure to read is `ratio` (goal: at
+// most 1.5), not the milliseconds.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <glm/gtc/type_ptr.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.h"
+#include "app/showcase.h"
+#include "platform/engine.h"
+#include "platform/mesh.h"
+#include "platform/scene.h"
+#include "platform/skinned_mesh.h"
+#include "render/egl_context.h"
+#include "render/gl.h"
+#include "render/render_target.h"
+#include "render/renderer.h"
+#include "render/shader.h"
+
+namespace {
+
+using namespace dc;
+
+// Every mesh triangle the frame draws, in world space.
+void gatherTriangles(Scene& scene, std::vector<Vec3>& out) {
+  Mesh baked;
+  auto add = [&](const Mesh& m, const Mat4& model) {
+    for (uint32_t i : m.indices) out.push_back(Vec3(model * Vec4(m.positions[i], 1)));
+  };
+  for (const auto& o : scene.objects()) {
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    if (o->getComponent<MeshRenderer>())
+      if (auto* filter = o->getComponent<MeshFilter>(); filter && filter->mesh())
+        add(*filter->mesh(), o->localToWorld());
+    if (auto* skin = o->getComponent<SkinnedMeshRenderer>(); skin && skin->sharedMesh()) {
+      skin->BakeMesh(baked);
+      add(baked, skin->bakeSpace());
+    }
+  }
+}
+
+constexpr const char* kMinimalVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_viewProjection;
+void main() { gl_Position = u_viewProjection * vec4(a_position, 1.0); }
+)";
+constexpr const char* kMinimalFragment = R"(#version 300 es
+precision mediump float;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(0.6, 0.6, 0.6, 1.0); }
+)";
+
+struct ShowcaseRun {
+  std::unique_ptr<gl::EglContext> context;
+  std::filesystem::path dataDir;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Renderer> renderer;
+  std::string error;
+
+  ShowcaseRun(int width, int height) {
+    context = gl::EglContext::create(&error);
+    if (!context) return;
+    dataDir = std::filesystem::temp_directory_path() / "dashcut-bench-render";
+    EngineConfig config;
+    config.assetsDir = DASHCUT_SOURCE_ASSETS;
+    config.dataDir = dataDir;
+    config.screen = Vec2(float(width), float(height));
+    config.echoLog = false;
+    engine = std::make_unique<Engine>(config);
+    setUpGame(*engine);
+    registerShowcase(engine->components());
+    if (!engine->readBuildList(&error) ||
+        !engine->loadSceneNow(config.assetsDir / "scenes/showcase.json", 1, &error)) {
+      engine.reset();
+      return;
+    }
+    for (int i = 0; i < 30; ++i) engine->runFrame(1.0 / 60);  // poses and particles settle
+    renderer = Renderer::create(config.assetsDir, nullptr, &error);
+  }
+  ~ShowcaseRun() {
+    renderer.reset();
+    engine.reset();
+    std::error_code ec;
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
+  }
+};
+
+void BM_ShowcaseFrame(benchmark::State& state) {
+  const int width = int(state.range(0)), height = int(state.range(1));
+  ShowcaseRun run(width, height);
+  if (!run.renderer) {
+    state.SkipWithError(("no offscreen showcase: " + run.error).c_str());
+    return;
+  }
+  gl::RenderTarget target;
+  target.resize(width, height);
+  Scene& scene = *run.engine->scene();
+  for (auto _ : state) {
+    run.renderer->render(scene, target);
+    glFinish();
+  }
+  const RenderStats stats = run.renderer->stats();
+  // The same frame once more, timed by hand, then the minimal draw.
+  constexpr int kRepeats = 20;
+  auto time = [&](auto&& draw) {
+    draw();
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRepeats; ++i) {
+      draw();
+      glFinish();
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count() /
+           kRepeats;
+  };
+  const double full = time([&] { run.renderer->render(scene, target); });
+  // What the sun's shadow map costs of it.
+  run.renderer->settings().shadows = false;
+  const double unshadowed = time([&] { run.renderer->render(scene, target); });
+  run.renderer->settings().shadows = true;
+
+  std::vector<Vec3> triangles;
+  gatherTriangles(scene, triangles);
+  std::string error;
+  auto program = gl::ShaderProgram::build("minimal.vert", kMinimalVertex, "minimal.frag",
+                                          kMinimalFragment, &error);
+  if (!program) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto vao = gl::VertexArray::make();
+  auto vbo = gl::Buffer::make();
+  glBindVertexArray(vao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(triangles.size() * sizeof(Vec3)), triangles.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+  const Mat4 vp = run.renderer->lastView().viewProjection();
+  glUseProgram(program->id());
+  glUniformMatrix4fv(program->uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
+  const double minimal = time([&] {
+    target.bind();
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(triangles.size()));
+  });
+  glBindVertexArray(0);
+  glUseProgram(0);
+
+  state.counters["draws"] = stats.drawCalls;
+  state.counters["triangles"] = double(stats.triangles);
+  state.counters["mesh_triangles"] = double(triangles.size() / 3);
+  state.counters["frame_ms"] = full;
+  state.counters["no_shadow_ms"] = unshadowed;
+  state.counters["minimal_ms"] = minimal;
+  state.counters["ratio"] = minimal > 0 ? full / minimal : 0;
+}
+BENCHMARK(BM_ShowcaseFrame)
+    ->Args({720, 1280})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+
+}  // namespace

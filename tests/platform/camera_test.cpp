@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "app/game_setup.h"
+#include "app/input_script.h"
+#include "platform/camera.h"
+#include "platform/nav_agent.h"
+#include "platform/navigation.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "support/engine_fixture.h"
+
+namespace dc {
+namespace {
+
+struct CameraTest : ::testing::Test {
+  test::EngineFixture f{true, true};
+  Scene& scene() { return f.scene(); }
+
+  // A camera above and behind the origin, looking down at it, as the game's is.
+  Camera& camera(const char* name = "cam", const char* tag = "MainCamera") {
+    GameObject& o = scene().createObject(name);
+    o.setTag(tag);
+    o.setPosition({0, 10, -12});
+    o.lookAt({0, 0, 0});
+    return o.addComponent<Camera>();
+  }
+};
+
+TEST_F(CameraTest, MainPrefersAnEnabledTaggedCameraElseTakesTheFirst) {
+  EXPECT_EQ(Camera::main(scene()), nullptr);
+  Camera& plain = camera("plain", "Untagged");
+  EXPECT_EQ(Camera::main(scene()), &plain);
+  Camera& tagged = camera("tagged");
+  EXPECT_EQ(Camera::main(scene()), &tagged);
+  tagged.setEnabled(false);
+  EXPECT_EQ(Camera::main(scene()), &plain);
+  tagged.setEnabled(true);
+  tagged.gameObject().setActive(false);
+  EXPECT_EQ(Camera::main(scene()), &plain);
+  tagged.gameObject().setActive(true);
+  scene().destroy(tagged.gameObject());
+  EXPECT_EQ(Camera::main(scene()), &plain);
+}
+
+TEST_F(CameraTest, TheCentreRayRunsAlongForward) {
+  Camera& cam = camera();
+  const Vec2 size = f.engine.screenSize();
+  const Ray ray = cam.screenPointToRay(size * 0.5f);
+  EXPECT_NEAR(glm::dot(ray.direction, cam.forward()), 1, 1e-6f);
+  EXPECT_NEAR(glm::length(ray.origin - cam.gameObject().position()), cam.nearClipPlane(), 1e-5f);
+}
+
+TEST_F(CameraTest, ScreenPointsAndRaysAreInverse) {
+  Camera& cam = camera();
+  cam.setFieldOfView(50);
+  const Vec2 size = f.engine.screenSize();
+  // Pixel rows grow downwards: a point at the top of the screen is farther
+  // along the ground than one at the bottom.
+  const Ray top = cam.screenPointToRay({size.x / 2, 0});
+  const Ray bottom = cam.screenPointToRay({size.x / 2, size.y});
+  EXPECT_GT(top.direction.y, bottom.direction.y);
+  for (Vec2 p : {Vec2{0, 0}, Vec2{size.x, size.y}, Vec2{100, 1700}, Vec2{size.x * 0.5f, 300}}) {
+    const Ray ray = cam.screenPointToRay(p);
+    const auto back = cam.worldToScreenPoint(ray.at(25));
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->x, p.x, 0.05f);
+    EXPECT_NEAR(back->y, p.y, 0.05f);
+  }
+  // Behind the camera there is no screen point.
+  EXPECT_FALSE(cam.worldToScreenPoint(cam.gameObject().position() - cam.forward()));
+}
+
+TEST_F(CameraTest, TheAspectFollowsTheScreen) {
+  Camera& cam = camera();
+  f.engine.setScreenSize({720, 1280});
+  EXPECT_FLOAT_EQ(cam.aspect(), 720.0f / 1280.0f);
+  // The horizontal half-angle grows with the aspect; the vertical stays the fov.
+  const Ray edge = cam.screenPointToRay({0, 640});
+  const float horizontal = std::acos(glm::dot(edge.direction, cam.forward()));
+  EXPECT_NEAR(std::tan(horizontal), std::tan(glm::radians(30.0f)) * 720 / 1280, 1e-4f);
+}
+
+// A world-point tap of an input script goes through the main camera to a
+// screen point, then back through the camera's ray and a physics ray cast onto
+// the ground collider under it, as a finger's tap does.
+TEST_F(CameraTest, AScriptedWorldTapRaycastsOntoTheGroundUnderIt) {
+  camera();
+  GameObject& ground = scene().createObject("ground");
+  ground.setTag("Ground");
+  ground.setPosition({0, -0.5f, 0});
+  ground.addComponent<BoxCollider>().setSize({40, 1, 40});
+  GameObject& crate = scene().createObject("crate");
+  crate.setPosition({-6, 0.5f, 2});
+  crate.addComponent<BoxCollider>();
+
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(
+      parseInputScript(R"([{"frame": 1, "tapWorld": [3, 0, 5]}])", "tap.json", script, &error))
+      << error;
+  InputPlayer player(std::move(script));
+  player.worldToScreen = [this](Vec3 p) { return worldToScreenPoint(f.engine, p); };
+  std::vector<std::string> warnings;
+  player.warn = [&](const std::string& w) { warnings.push_back(w); };
+  const double dt = player.prepareFrame(1, 0, 1.0 / 60, f.engine.input());
+  f.engine.runFrame(dt);
+  ASSERT_TRUE(warnings.empty()) << warnings.front();
+  ASSERT_TRUE(f.engine.input().pressBegan());
+
+  Camera* cam = Camera::main(scene());
+  ASSERT_NE(cam, nullptr);
+  const Ray ray = cam->screenPointToRay(f.engine.input().pointerPosition());
+  RaycastHit hit;
+  ASSERT_TRUE(PhysicsWorld::of(scene())->raycast(ray, 1000, LayerMask{~0u}, &hit));
+  EXPECT_EQ(hit.collider->gameObject().tag(), "Ground");
+  EXPECT_NEAR(hit.point.x, 3, 0.01f);
+  EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+  EXPECT_NEAR(hit.point.z, 5, 0.01f);
+}
+
+// The same through a level file, as `dashcut sim` plays one: the level's
+// camera, colliders and agent come from their declared fields.
+TEST(CameraLevelTest, AWorldTapOnALoadedLevelHitsTheColliderUnderIt) {
+  test::EngineFixture f{false, true};
+  std::string error;
+  ASSERT_TRUE(f.engine.loadSceneNow(DASHCUT_TEST_DATA "/physics/arena.json", 1, &error)) << error;
+  f.frames(1);
+  Scene& scene = f.scene();
+  Camera* cam = Camera::main(scene);
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->fieldOfView(), 50);
+  struct Case {
+    Vec3 world;
+    const char* tag;
+  };
+  for (const Case& c : {Case{{-6, 0, 4}, "Ground"}, Case{{4, 1, 3}, "Enemy"}}) {
+    const auto screen = worldToScreenPoint(f.engine, c.world);
+    ASSERT_TRUE(screen);
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsWorld::of(scene)->raycast(cam->screenPointToRay(*screen), 1000,
+                                                 LayerMask{~0u}, &hit));
+    EXPECT_EQ(hit.object->tag(), c.tag);
+    if (c.tag == std::string("Ground")) {
+      EXPECT_NEAR(glm::length(hit.point - c.world), 0, 0.01f);
+    }
+  }
+  // The level's agent is held disabled until code enables it.
+  GameObject* hero = scene.find("Hero");
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(hero->getComponent<NavMeshAgent>(), nullptr);
+  EXPECT_FALSE(hero->getComponent<NavMeshAgent>()->enabled());
+  // And the navmesh was baked as the level started.
+  ASSERT_NE(Navigation::of(scene)->navMesh(), nullptr);
+}
+
+TEST_F(CameraTest, WatchedFieldOfViewReadsTheObjectsCamera) {
+  Camera& cam = camera();
+  cam.setFieldOfView(47);
+  EXPECT_EQ(watchedFieldOfView(cam.gameObject()), std::optional<double>(47));
+  GameObject& other = scene().createObject("other");
+  EXPECT_FALSE(watchedFieldOfView(other));
+}
+
+}  // namespace
+}  // namespace dc
