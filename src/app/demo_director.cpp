@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "platform/tween_preset.h"
 
 namespace dc {
 
@@ -41,6 +42,7 @@ Sequence DemoDirector::Show() {
                                           std::to_string(engine().settings().getInt("DemoRuns", 0)));
   });
   co_await wait(moveTime + 0.5f);
+  TweenPreset::restartById(*beacon, "Flash");
   engine().log().line("demo: done");
 }
 

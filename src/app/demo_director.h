@@ -13,11 +13,13 @@ class DemoDirector : public Component {
  public:
   Ref<GameObject> mover;    // dashes across and back
   Ref<GameObject> bouncer;  // jumps while the show is in slow motion
+  Ref<GameObject> beacon;   // its "Flash" preset plays when the show ends
   float moveTime = 0.6f;
 
   static void declareFields(FieldList<DemoDirector>& f) {
     f.add("mover", &DemoDirector::mover);
     f.add("bouncer", &DemoDirector::bouncer);
+    f.add("beacon", &DemoDirector::beacon);
     f.add("moveTime", &DemoDirector::moveTime);
   }
 

@@ -1,6 +1,5 @@
 // The per-scene navigation service: gathers the marked colliders and bakes.
 #include <algorithm>
-#include <chrono>
 
 #include "platform/engine.h"
 #include "platform/navigation.h"

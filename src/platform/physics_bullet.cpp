@@ -362,8 +362,10 @@ struct PhysicsWorldImpl {
       for (size_t i = 0; i < o.childCount(); ++i) rebuildSubtree(*o.child(i));
   }
   void rebuildObject(GameObject& o) {
-    for (auto& n : nodes)
-      if (n->owner == &o) unbuild(*n), n->dirty = true;
+    for (auto& c : o.components()) {
+      if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->node_) unbuild(*col->node_);
+      if (auto* b = dynamic_cast<Rigidbody*>(c.get()); b && b->node_) unbuild(*b->node_);
+    }
   }
   void rebuildSubtree(GameObject& o) {
     rebuildObject(o);
@@ -694,8 +696,12 @@ void PhysicsWorld::activeChanged(GameObject& o) {
   // Leaving is immediate (a deactivated trigger gets no more contacts);
   // coming back waits for the next sync, which also pushes the pose.
   if (o.activeInHierarchy()) return;
-  for (auto& n : impl_->nodes)
-    if (n->owner == &o && n->inWorld) impl_->leave(*n);
+  for (auto& c : o.components()) {
+    PhysicsNode* n = nullptr;
+    if (auto* col = dynamic_cast<Collider*>(c.get())) n = col->node_;
+    if (auto* b = dynamic_cast<Rigidbody*>(c.get())) n = b->node_;
+    if (n && n->inWorld) impl_->leave(*n);
+  }
 }
 
 void PhysicsWorld::add(Collider& c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/physics.h"
@@ -33,8 +34,8 @@ void appendRounded(std::vector<Vec3>& out, const Mat4& toWorld, float radius, fl
                    int axis) {
   constexpr int kSegments = 12, kRings = 6;
   auto point = [&](int ring, int seg) {
-    const float lat = float(M_PI) * (float(ring) / kRings - 0.5f);
-    const float lon = 2 * float(M_PI) * float(seg) / kSegments;
+    const float lat = glm::pi<float>() * (float(ring) / kRings - 0.5f);
+    const float lon = 2 * glm::pi<float>() * float(seg) / kSegments;
     Vec3 p{std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
     p *= radius;
     p.y += p.y >= 0 ? halfStretch : -halfStretch;

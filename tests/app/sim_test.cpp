@@ -36,7 +36,7 @@ TEST(Sim, SameInputsGiveAByteIdenticalTrace) {
   EXPECT_EQ(first, readFile(b));
   // The demo exercises every service the trace reports on.
   for (const char* kind : {"\"scene\"", "\"settings\"", "\"analytics\"", "\"timescale\"",
-                           "\"pose\""})
+                           "\"pose\"", "\"preset\""})
     EXPECT_NE(first.find(std::string("\"kind\":") + kind), std::string::npos) << kind;
 }
 
