@@ -141,12 +141,13 @@ void BM_BakeHero(benchmark::State& state) {
     benchmark::DoNotOptimize(baked.positions.data());
     ++bakes;
   }
+  const double allocs = double(dc::bench::allocations() - before);
   const double vertices = double(body->sharedMesh()->vertexCount());
   state.SetLabel(source);
   state.counters["vertices"] = vertices;
   state.counters["ns/vertex"] = benchmark::Counter(
       double(bakes) * vertices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs/bake"] = double(dc::bench::allocations() - before) / double(bakes);
+  state.counters["allocs/bake"] = allocs / double(bakes);
   fs::remove_all(config.dataDir);
 }
 BENCHMARK(BM_BakeHero)->Unit(benchmark::kMicrosecond);
@@ -185,8 +186,9 @@ void BM_PoseFiftyEnemies(benchmark::State& state) {
     poses->frameEnd();
     ++frames;
   }
+  const double allocs = double(dc::bench::allocations() - before);
   state.SetLabel(generated ? "generated" : "enemy.gltf");
-  state.counters["allocs/frame"] = double(dc::bench::allocations() - before) / double(frames);
+  state.counters["allocs/frame"] = allocs / double(frames);
   fs::remove_all(config.dataDir);
 }
 BENCHMARK(BM_PoseFiftyEnemies)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #version 300 es
-// "Lumaveil/lit": base colour (times its texture and vertex colour) under a
+// "Lumaveil/lit": base colour (times its texture, and its vertex colour when
+// the mesh has one: VERTEX_COLOR) under a
 // sun with a shadow map and an ambient term, plus an emission colour.
 precision highp float;
 precision highp sampler2DShadow;
@@ -7,8 +8,10 @@ precision highp sampler2DShadow;
 in vec3 v_worldPosition;
 in vec3 v_normal;
 in vec2 v_uv;
+#ifdef VERTEX_COLOR
 in vec4 v_color;
-in vec4 v_lightPosition;
+#endif
+in vec3 v_shadowCoord;
 
 uniform sampler2D base_texture;
 uniform vec4 base_color;
@@ -23,7 +26,7 @@ layout(location = 0) out vec4 o_color;
 
 float sunVisibility(float bias) {
   if (u_shadowTexel <= 0.0) return 1.0;
-  vec3 p = v_lightPosition.xyz / v_lightPosition.w * 0.5 + 0.5;
+  vec3 p = v_shadowCoord;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // One tap: the linear compare filter already blends the four nearest
   // texels, which softens the edge at a quarter of the cost of four taps.
@@ -31,7 +34,10 @@ float sunVisibility(float bias) {
 }
 
 void main() {
-  vec4 base = base_color * v_color * texture(base_texture, v_uv);
+  vec4 base = base_color * texture(base_texture, v_uv);
+#ifdef VERTEX_COLOR
+  base *= v_color;
+#endif
   vec3 n = normalize(v_normal);
   float facing = dot(n, u_sunDirection);
   float diffuse = max(facing, 0.0);

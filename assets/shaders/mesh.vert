@@ -5,7 +5,9 @@ precision highp float;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+#ifdef VERTEX_COLOR
 layout(location = 3) in vec4 a_color;
+#endif
 
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
@@ -15,15 +17,21 @@ uniform mat4 u_lightViewProjection;
 out vec3 v_worldPosition;
 out vec3 v_normal;
 out vec2 v_uv;
+#ifdef VERTEX_COLOR
 out vec4 v_color;
-out vec4 v_lightPosition;
+#endif
+out vec3 v_shadowCoord;
 
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_worldPosition = world.xyz;
   v_normal = u_normalMatrix * a_normal;
   v_uv = a_uv;
+#ifdef VERTEX_COLOR
   v_color = a_color;
-  v_lightPosition = u_lightViewProjection * world;
+#endif
+  // The sun's projection is orthographic (w = 1): its texture coordinates
+  // and depth interpolate as they are.
+  v_shadowCoord = (u_lightViewProjection * world).xyz * 0.5 + 0.5;
   gl_Position = u_viewProjection * world;
 }

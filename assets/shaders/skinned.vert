@@ -10,7 +10,9 @@ const int kMaxJoints = 48;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+#ifdef VERTEX_COLOR
 layout(location = 3) in vec4 a_color;
+#endif
 layout(location = 4) in uvec4 a_joints;
 layout(location = 5) in vec4 a_weights;
 
@@ -22,8 +24,10 @@ uniform mat4 u_lightViewProjection;
 out vec3 v_worldPosition;
 out vec3 v_normal;
 out vec2 v_uv;
+#ifdef VERTEX_COLOR
 out vec4 v_color;
-out vec4 v_lightPosition;
+#endif
+out vec3 v_shadowCoord;
 
 void main() {
   mat4 skin = a_weights.x * u_joints[a_joints.x] + a_weights.y * u_joints[a_joints.y] +
@@ -33,7 +37,11 @@ void main() {
   v_worldPosition = world.xyz;
   v_normal = mat3(skin) * a_normal;
   v_uv = a_uv;
+#ifdef VERTEX_COLOR
   v_color = a_color;
-  v_lightPosition = u_lightViewProjection * world;
+#endif
+  // The sun's projection is orthographic (w = 1): its texture coordinates
+  // and depth interpolate as they are.
+  v_shadowCoord = (u_lightViewProjection * world).xyz * 0.5 + 0.5;
   gl_Position = u_viewProjection * world;
 }

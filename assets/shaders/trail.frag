@@ -7,8 +7,10 @@ precision highp float;
 in vec3 v_worldPosition;
 in vec3 v_normal;
 in vec2 v_uv;
+#ifdef VERTEX_COLOR
 in vec4 v_color;
-in vec4 v_lightPosition;
+#endif
+in vec3 v_shadowCoord;
 
 uniform sampler2D main_texture;
 uniform vec4 color_fresnel_emission;
@@ -21,7 +23,10 @@ void main() {
   vec3 n = normalize(v_normal);
   vec3 toEye = normalize(u_cameraPosition - v_worldPosition);
   float rim = pow(1.0 - clamp(abs(dot(n, toEye)), 0.0, 1.0), 3.0);
-  vec4 base = texture(main_texture, v_uv) * v_color;
+  vec4 base = texture(main_texture, v_uv);
+#ifdef VERTEX_COLOR
+  base *= v_color;
+#endif
   vec3 colour = base.rgb + color_fresnel_emission.rgb * color_fresnel_emission.a * rim;
   o_color = vec4(min(colour, vec3(1.0)), clamp(alpha, 0.0, 1.0) * base.a);
 }

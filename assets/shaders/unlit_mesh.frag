@@ -6,12 +6,19 @@ precision highp float;
 in vec3 v_worldPosition;
 in vec3 v_normal;
 in vec2 v_uv;
+#ifdef VERTEX_COLOR
 in vec4 v_color;
-in vec4 v_lightPosition;
+#endif
+in vec3 v_shadowCoord;
 
 uniform sampler2D base_texture;
 uniform vec4 base_color;
 
 layout(location = 0) out vec4 o_color;
 
-void main() { o_color = base_color * v_color * texture(base_texture, v_uv); }
+void main() {
+  o_color = base_color * texture(base_texture, v_uv);
+#ifdef VERTEX_COLOR
+  o_color *= v_color;
+#endif
+}

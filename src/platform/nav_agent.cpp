@@ -46,8 +46,10 @@ void NavMeshAgent::awake() {
 
 void NavMeshAgent::setEnabled(bool on) {
   Component::setEnabled(on);
-  if (!on) velocity_ = Vec3(0);
-  traceLine();
+  if (on)
+    traceLine();
+  else
+    velocity_ = Vec3(0);
 }
 
 void NavMeshAgent::traceLine() const {

@@ -24,9 +24,11 @@ class NavMeshAgent : public Component {
   float speed = 3.5f;
   float acceleration = 8;
   float stoppingDistance = 0;
+  // Level data; the clearance agents keep from walls and obstacles is the
+  // agent radius the navmesh was baked with (Navigation::settings).
   float radius = 0.5f;
 
-  // Hides Component::setEnabled to write the trace line.
+  // Hides Component::setEnabled to write the trace line when it enables.
   void setEnabled(bool on);
   // Plans a path to `target` and starts walking it (when enabled). False when
   // the scene has no navmesh or the agent is nowhere near it; the agent then

@@ -75,7 +75,8 @@ class Collider : public Component {
   // walkable ground from them). Curved shapes are approximated.
   virtual void appendWorldTriangles(std::vector<Vec3>& out) const = 0;
 
-  // In the world now: awake, enabled, on an active object, with a world.
+  // In the physics world as of the last step or query: awake, enabled, on
+  // an active object, in a scene that has a world.
   bool inWorld() const;
 
   void awake() override;
@@ -210,8 +211,9 @@ class PhysicsWorld : public SceneSystem {
   Vec3 gravity() const;
   void setGravity(Vec3 g);
 
-  // Colliders and bodies in the world now (tests and the benchmark).
+  // Colliders in the world now (tests and the benchmark).
   size_t colliderCount() const;
+  bool contains(const Collider& c) const;
 
   // --- SceneSystem
   void fixedStep(double dt) override;

@@ -8,6 +8,7 @@
 // [SECTION] Queries   — ray casts
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include <btBulletDynamicsCommon.h>
@@ -225,6 +226,9 @@ struct PhysicsWorldImpl {
       *group = kTrigger, *mask = kQuery;
     } else if (n.dynamic) {
       *group = kDynamic, *mask = kStatic | kDynamic | kKinematic | kQuery;
+    } else if (!n.body && n.moverOf && !n.moverOf->isKinematic()) {
+      // Riding along with a dynamic body: pushing would shove its own body.
+      *group = kKinematic, *mask = kQuery;
     } else if (n.moverOf || n.body) {
       *group = kKinematic, *mask = kDynamic | kQuery;
     } else {
@@ -663,6 +667,10 @@ size_t PhysicsWorld::colliderCount() const {
   size_t n = 0;
   for (auto& node : impl_->nodes) n += node->inWorld && node->collider ? 1 : 0;
   return n;
+}
+
+bool PhysicsWorld::contains(const Collider& c) const {
+  return c.node_ && c.node_->inWorld;
 }
 
 void PhysicsWorld::fixedStep(double dt) {

@@ -73,7 +73,8 @@ void Collider::setCenter(Vec3 center) {
 }
 
 bool Collider::inWorld() const {
-  return node_ != nullptr && PhysicsWorld::of(scene()) != nullptr;
+  const PhysicsWorld* w = PhysicsWorld::of(scene());
+  return w && w->contains(*this);
 }
 
 void Collider::awake() {

@@ -25,7 +25,9 @@ const FontCache::Entry* FontCache::load(const std::string& key, const std::files
   std::vector<uint8_t> rgba(coverage.size() * 4, 255);
   for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
   const int size = slot->font->atlasSize();
-  slot->atlas = uploadRgba(size, size, rgba.data(), false, false, true);
+  // Glyphs are baked near the sizes they are drawn at: plain linear filtering
+  // reads them well, and mipmaps would cost a lookup more per pixel.
+  slot->atlas = uploadRgba(size, size, rgba.data(), false, false, false);
   return slot.get();
 }
 

@@ -63,6 +63,7 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
     out.indices = Buffer::make();
   }
   out.skinned = mesh.skinned();
+  out.coloured = !mesh.colors.empty() && mesh.colors.size() == mesh.positions.size();
   if (out.skinned && !out.skin) out.skin = Buffer::make();
   out.revision = mesh.revision;
 

@@ -29,6 +29,7 @@ struct GpuMesh {
   // has its own vertices, and index i then means vertex i.
   bool expanded = false;
   bool skinned = false;
+  bool coloured = false;  // has its own vertex colours (else they read white)
   // A sphere around every vertex in the mesh's own space (bind pose for a
   // skinned mesh), for culling.
   float bounds[4] = {0, 0, 0, 0};

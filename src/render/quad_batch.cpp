@@ -73,23 +73,27 @@ void QuadBatch::sortBackToFront() {
   vertices_.swap(sorted_);
 }
 
-int QuadBatch::draw() {
-  if (vertices_.empty()) return 0;
-  glBindVertexArray(vertexArray_.id());
+void QuadBatch::upload() {
   glBindBuffer(GL_ARRAY_BUFFER, buffer_.id());
   const size_t bytes = vertices_.size() * sizeof(BatchVertex);
   if (bytes > capacity_) {
     capacity_ = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
+}
+
+int QuadBatch::drawRuns(size_t from, size_t to) {
+  to = std::min(to, runs_.size());
+  if (from >= to) return 0;
+  glBindVertexArray(vertexArray_.id());
   glActiveTexture(GL_TEXTURE0);
   int draws = 0;
-  for (size_t i = 0; i < runs_.size();) {
+  for (size_t i = from; i < to;) {
     const Run& r = runs_[i];
     // Neighbouring runs that differ only by depth draw as one.
     size_t count = r.count, j = i + 1;
-    while (j < runs_.size() && runs_[j].texture == r.texture && runs_[j].blend == r.blend &&
+    while (j < to && runs_[j].texture == r.texture && runs_[j].blend == r.blend &&
            runs_[j].first == r.first + count)
       count += runs_[j++].count;
     if (count) {
@@ -105,6 +109,12 @@ int QuadBatch::draw() {
   }
   glBindVertexArray(0);
   return draws;
+}
+
+int QuadBatch::draw() {
+  if (vertices_.empty()) return 0;
+  upload();
+  return drawRuns(0, runs_.size());
 }
 
 }  // namespace dc::gl

@@ -38,6 +38,12 @@ class QuadBatch {
   // Draws every run; the program and its matrix are already set. Returns the
   // number of draw calls.
   int draw();
+  // The same in parts, to interleave with other sorted draws: upload once,
+  // then draw runs [from, to).
+  void upload();
+  int drawRuns(size_t from, size_t to);
+  size_t runCount() const { return runs_.size(); }
+  float runDepth(size_t i) const { return runs_[i].depth; }
 
  private:
   struct Run {

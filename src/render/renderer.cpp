@@ -124,7 +124,12 @@ struct Renderer::Impl {
   RenderStats stats;
   CameraView view;
 
-  MeshProgram lit, litSkinned, unlit, unlitSkinned, trail, trailSkinned, depth, depthSkinned;
+  // By look, skinned or not, vertex colours or not. The vertex-colour
+  // variants (one more interpolated input per pixel, which llvmpipe feels)
+  // are built the first time a mesh with colours needs one.
+  MeshProgram looks[3][2][2];
+  bool colourVariantFailed[3][2] = {};
+  MeshProgram depth, depthSkinned;
   gl::ShaderProgram quads;
   GLint quadsViewProjection = -1, quadsTexture = -1;
 
@@ -143,16 +148,41 @@ struct Renderer::Impl {
   size_t palettesUsed = 0;
   std::vector<Component*> scratch;
 
-  MeshProgram& programFor(Look look, bool skinned) {
+  static const char* vertexFile(bool skinned) { return skinned ? "skinned.vert" : "mesh.vert"; }
+  static const char* fragmentFile(Look look) {
     switch (look) {
       case Look::Trail:
-        return skinned ? trailSkinned : trail;
+        return "trail.frag";
       case Look::Unlit:
-        return skinned ? unlitSkinned : unlit;
+        return "unlit_mesh.frag";
       case Look::Lit:
         break;
     }
-    return skinned ? litSkinned : lit;
+    return "lit.frag";
+  }
+
+  bool buildLook(Look look, bool skinned, bool coloured, std::string* error) {
+    auto program =
+        gl::ShaderProgram::load(assetsDir / "shaders", vertexFile(skinned), fragmentFile(look),
+                                error, coloured ? "#define VERTEX_COLOR 1\n" : "");
+    if (!program) return false;
+    MeshProgram& p = looks[int(look)][skinned][coloured];
+    p.program = std::move(*program);
+    p.find();
+    return true;
+  }
+
+  MeshProgram& programFor(Look look, bool skinned, bool coloured) {
+    const int l = int(look);
+    if (coloured && !looks[l][skinned][1].program && !colourVariantFailed[l][skinned]) {
+      std::string error;
+      if (!buildLook(look, skinned, true, &error)) {
+        colourVariantFailed[l][skinned] = true;
+        if (warn) warn(error + " (vertex colours are left out)");
+      }
+    }
+    if (coloured && looks[l][skinned][1].program) return looks[l][skinned][1];
+    return looks[l][skinned][0];
   }
 
   void ensureShadowMap() {
@@ -247,8 +277,8 @@ struct Renderer::Impl {
     // Opaque meshes grouped by program (fewer switches), near to far within
     // a group so the depth test turns hidden pixels away before shading.
     std::stable_sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
-      return std::tuple(int(a.look), a.palette >= 0, a.depth) <
-             std::tuple(int(b.look), b.palette >= 0, b.depth);
+      return std::tuple(int(a.look), a.palette >= 0, a.mesh->coloured, a.depth) <
+             std::tuple(int(b.look), b.palette >= 0, b.mesh->coloured, b.depth);
     });
   }
 
@@ -326,11 +356,15 @@ struct Renderer::Impl {
   }
 
   void drawMeshes(const std::vector<MeshItem>& items, const Mat4& vp, const Mat4& light) {
-    const Frustum frustum(vp);
+    drawMeshes(items, 0, items.size(), Frustum(vp), vp, light);
+  }
+  void drawMeshes(const std::vector<MeshItem>& items, size_t from, size_t to,
+                  const Frustum& frustum, const Mat4& vp, const Mat4& light) {
     MeshProgram* current = nullptr;
-    for (const MeshItem& item : items) {
+    for (size_t i = from; i < to; ++i) {
+      const MeshItem& item = items[i];
       if (!frustum.sees(item.sphere)) continue;
-      MeshProgram& p = programFor(item.look, item.palette >= 0);
+      MeshProgram& p = programFor(item.look, item.palette >= 0, item.mesh->coloured);
       if (&p != current) {
         useMeshProgram(p, vp, light);
         current = &p;
@@ -368,6 +402,42 @@ struct Renderer::Impl {
             drawItem(item, p);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // Transparent meshes and the world's quads interleaved far to near: each
+  // list is sorted, so a merge keeps the whole order.
+  void drawTransparent(const Mat4& vp, const Mat4& light) {
+    gl::QuadBatch& quadsBatch = *worldQuads;
+    glBindVertexArray(0);
+    quadsBatch.upload();
+    const Frustum frustum(vp);
+    size_t q = 0;
+    size_t m = 0;
+    while (m < transparent.size() || q < quadsBatch.runCount()) {
+      // Quads farther than the next mesh (all of them when no mesh is left).
+      size_t end = q;
+      while (end < quadsBatch.runCount() &&
+             (m == transparent.size() || quadsBatch.runDepth(end) >= transparent[m].depth))
+        ++end;
+      if (end > q) {
+        glUseProgram(quads.id());
+        glUniformMatrix4fv(quadsViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform1i(quadsTexture, 0);
+        stats.drawCalls += quadsBatch.drawRuns(q, end);
+        q = end;
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      }
+      // Meshes down to the next quad run's depth.
+      size_t next = m;
+      while (next < transparent.size() &&
+             (q == quadsBatch.runCount() || transparent[next].depth > quadsBatch.runDepth(q)))
+        ++next;
+      if (next > m) {
+        drawMeshes(transparent, m, next, frustum, vp, light);
+        m = next;
+      }
+    }
+    stats.triangles += quadsBatch.triangleCount();
   }
 
   void drawQuads(gl::QuadBatch& batch, const Mat4& vp) {
@@ -417,9 +487,7 @@ struct Renderer::Impl {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawMeshes(transparent, vp, light);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    drawQuads(*worldQuads, vp);
+    drawTransparent(vp, light);
 
     // The HUD over everything, in screen pixels with y down.
     glDisable(GL_DEPTH_TEST);
@@ -444,26 +512,16 @@ std::unique_ptr<Renderer> Renderer::create(const std::filesystem::path& assetsDi
   impl->assetsDir = assetsDir;
   impl->warn = warn;
   const auto dir = assetsDir / "shaders";
-  struct Spec {
-    MeshProgram* program;
-    const char* vertex;
-    const char* fragment;
-  };
-  const Spec specs[] = {
-      {&impl->lit, "mesh.vert", "lit.frag"},
-      {&impl->litSkinned, "skinned.vert", "lit.frag"},
-      {&impl->unlit, "mesh.vert", "unlit_mesh.frag"},
-      {&impl->unlitSkinned, "skinned.vert", "unlit_mesh.frag"},
-      {&impl->trail, "mesh.vert", "trail.frag"},
-      {&impl->trailSkinned, "skinned.vert", "trail.frag"},
-      {&impl->depth, "depth.vert", "depth.frag"},
-      {&impl->depthSkinned, "depth_skinned.vert", "depth.frag"},
-  };
-  for (const Spec& s : specs) {
-    auto program = gl::ShaderProgram::load(dir, s.vertex, s.fragment, error);
-    if (!program) return nullptr;
-    s.program->program = std::move(*program);
-    s.program->find();
+  for (Look look : {Look::Lit, Look::Unlit, Look::Trail})
+    for (bool skinned : {false, true})
+      if (!impl->buildLook(look, skinned, false, error)) return nullptr;
+  const std::pair<MeshProgram*, const char*> depthPrograms[] = {
+      {&impl->depth, "depth.vert"}, {&impl->depthSkinned, "depth_skinned.vert"}};
+  for (auto [program, vertex] : depthPrograms) {
+    auto built = gl::ShaderProgram::load(dir, vertex, "depth.frag", error);
+    if (!built) return nullptr;
+    program->program = std::move(*built);
+    program->find();
   }
   auto quads = gl::ShaderProgram::load(dir, "unlit.vert", "unlit.frag", error);
   if (!quads) return nullptr;

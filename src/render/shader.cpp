@@ -25,8 +25,8 @@ std::string infoLog(GLuint object, bool program) {
 }
 
 std::optional<Shader> compile(GLenum stage, std::string_view name, std::string_view source,
-                              std::string* error) {
-  const std::string text = adaptSource(source, contextIsEs());
+                              std::string_view defines, std::string* error) {
+  const std::string text = adaptSource(source, contextIsEs(), defines);
   Shader shader(glCreateShader(stage));
   const char* data = text.c_str();
   const GLint length = GLint(text.size());
@@ -57,13 +57,16 @@ bool contextIsEs() {
   return version && std::string_view(version).starts_with("OpenGL ES");
 }
 
-std::string adaptSource(std::string_view source, bool es) {
+std::string adaptSource(std::string_view source, bool es, std::string_view defines) {
   std::string text(source);
-  if (es) return text;
-  // GLSL 3.30 reads precision qualifiers and otherwise takes ES 3.00 as it is.
   const std::string_view esVersion = "#version 300 es";
   const size_t at = text.find(esVersion);
-  if (at != std::string::npos) text.replace(at, esVersion.size(), "#version 330 core");
+  if (at == std::string::npos) return std::string(defines) + text;
+  // GLSL 3.30 reads precision qualifiers and otherwise takes ES 3.00 as it is.
+  if (!es) text.replace(at, esVersion.size(), "#version 330 core");
+  const size_t lineEnd = text.find('\n', at);
+  if (!defines.empty())
+    text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1, defines);
   return text;
 }
 
@@ -71,10 +74,10 @@ std::optional<ShaderProgram> ShaderProgram::build(std::string_view vertexName,
                                                   std::string_view vertexSource,
                                                   std::string_view fragmentName,
                                                   std::string_view fragmentSource,
-                                                  std::string* error) {
-  auto vertex = compile(GL_VERTEX_SHADER, vertexName, vertexSource, error);
+                                                  std::string* error, std::string_view defines) {
+  auto vertex = compile(GL_VERTEX_SHADER, vertexName, vertexSource, defines, error);
   if (!vertex) return std::nullopt;
-  auto fragment = compile(GL_FRAGMENT_SHADER, fragmentName, fragmentSource, error);
+  auto fragment = compile(GL_FRAGMENT_SHADER, fragmentName, fragmentSource, defines, error);
   if (!fragment) return std::nullopt;
   ShaderProgram result;
   result.name_ = std::string(vertexName) + " + " + std::string(fragmentName);
@@ -96,8 +99,8 @@ std::optional<ShaderProgram> ShaderProgram::build(std::string_view vertexName,
 
 std::optional<ShaderProgram> ShaderProgram::load(const std::filesystem::path& dir,
                                                  std::string_view vertexFile,
-                                                 std::string_view fragmentFile,
-                                                 std::string* error) {
+                                                 std::string_view fragmentFile, std::string* error,
+                                                 std::string_view defines) {
   std::string vertex, fragment;
   if (!readFile(dir / vertexFile, vertex)) {
     *error = "shader " + std::string(vertexFile) + " not found in " + dir.string();
@@ -107,7 +110,7 @@ std::optional<ShaderProgram> ShaderProgram::load(const std::filesystem::path& di
     *error = "shader " + std::string(fragmentFile) + " not found in " + dir.string();
     return std::nullopt;
   }
-  return build(vertexFile, vertex, fragmentFile, fragment, error);
+  return build(vertexFile, vertex, fragmentFile, fragment, error, defines);
 }
 
 }  // namespace dc::gl

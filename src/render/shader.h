@@ -17,8 +17,9 @@ namespace dc::gl {
 // True when the current context is OpenGL ES (the version line stays).
 bool contextIsEs();
 
-// The source as the current context wants it.
-std::string adaptSource(std::string_view source, bool es);
+// The source as the current context wants it, with `defines` (lines such as
+// "#define VERTEX_COLOR 1\n") right after the version line.
+std::string adaptSource(std::string_view source, bool es, std::string_view defines = {});
 
 class ShaderProgram {
  public:
@@ -28,11 +29,13 @@ class ShaderProgram {
   static std::optional<ShaderProgram> build(std::string_view vertexName,
                                             std::string_view vertexSource,
                                             std::string_view fragmentName,
-                                            std::string_view fragmentSource, std::string* error);
-  // Reads NAME from `dir` for both stages.
+                                            std::string_view fragmentSource, std::string* error,
+                                            std::string_view defines = {});
+  // Reads both stages from files in `dir`.
   static std::optional<ShaderProgram> load(const std::filesystem::path& dir,
                                            std::string_view vertexFile,
-                                           std::string_view fragmentFile, std::string* error);
+                                           std::string_view fragmentFile, std::string* error,
+                                           std::string_view defines = {});
 
   GLuint id() const { return program_.id(); }
   explicit operator bool() const { return bool(program_); }

@@ -328,7 +328,9 @@ TEST_F(PhysicsTest, AColliderBackFromInactiveIsANewContact) {
   GameObject& gate = box("gate", {0, 0, 0}, {2, 2, 2}, true);
   ContactLog& log = hero();
   f.frames(5);
+  EXPECT_TRUE(gate.getComponent<BoxCollider>()->inWorld());
   gate.setActive(false);
+  EXPECT_FALSE(gate.getComponent<BoxCollider>()->inWorld());
   f.frames(5);
   gate.setActive(true);
   f.frames(5);
@@ -347,11 +349,42 @@ TEST_F(PhysicsTest, ASleepingBodyStillTakesAnImpulse) {
 
 TEST_F(PhysicsTest, DynamicBodiesFallAndRestOnTheGround) {
   box("ground", {0, -0.5f, 0}, {20, 1, 20}, false);
-  GameObject& b = box("crate", {0, 3, 0}, {1, 1, 1}, false);
+  // The body comes before its collider here: it takes the collider all the same.
+  GameObject& b = scene().createObject("crate");
+  b.setPosition({0, 3, 0});
   b.addComponent<Rigidbody>();
+  b.addComponent<BoxCollider>();
   f.frames(180);
   EXPECT_NEAR(b.position().y, 0.5f, 0.05f);
   EXPECT_NEAR(b.position().x, 0, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ASecondColliderOfADynamicBodyRidesAlongWithoutShovingIt) {
+  box("ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+  GameObject& b = box("crate", {0, 0.5f, 0}, {1, 1, 1}, false);
+  b.addComponent<Rigidbody>();
+  b.addComponent<SphereCollider>().setRadius(0.6f);
+  f.frames(120);
+  EXPECT_NEAR(b.position().x, 0, 1e-3f);
+  EXPECT_NEAR(b.position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ABodyRemovedLeavesItsColliderStaticAndAColliderRemovedLeavesTheBodyBare) {
+  box("ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+  GameObject& a = box("a", {-3, 5, 0}, {1, 1, 1}, false);
+  auto& ra = a.addComponent<Rigidbody>();
+  GameObject& b = box("b", {3, 5, 0}, {1, 1, 1}, false);
+  b.addComponent<Rigidbody>();
+  f.frames(10);
+  const float ay = a.position().y;
+  scene().destroy(ra);
+  scene().destroy(*b.getComponent<BoxCollider>());
+  f.frames(60);
+  EXPECT_EQ(a.position().y, ay);  // stays where it was
+  RaycastHit hit;
+  EXPECT_TRUE(world().raycast(Ray{{-3, 10, 0}, {0, -1, 0}}, 100, LayerMask{~0u}, &hit));
+  EXPECT_EQ(hit.object->name(), "a");
+  EXPECT_LT(b.position().y, -1);  // nothing holds it up any more
 }
 
 TEST_F(PhysicsTest, TwoIdenticalRunsGiveIdenticalPositions) {

@@ -2,6 +2,8 @@
 // between states, and a disabled animator's frozen pose.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/animation.h"
@@ -128,6 +130,45 @@ TEST(Poses, AStateWithoutItsClipHoldsTheRestPoseAndSaysSoOnce) {
   const size_t first = trace.find("no clip \\\"Nowhere\\\"");
   ASSERT_NE(first, std::string::npos) << trace;
   EXPECT_EQ(trace.find("no clip \\\"Nowhere\\\"", first + 1), std::string::npos);
+}
+
+// The shipped hero with its shipped controller: a tap's "Hit" plays Dash,
+// and once the fade is over every joint Dash keys holds the clip's value.
+TEST(Poses, TheShippedHeroDashesWhenHit) {
+  const std::filesystem::path assets = DASHCUT_SOURCE_ASSETS;
+  if (!std::filesystem::exists(assets / "models/hero.gltf") ||
+      !std::filesystem::exists(assets / "animators/hero.json"))
+    GTEST_SKIP() << "no hero art yet";
+  test::EngineFixture f(false);
+  installRenderData(f.engine);
+  f.engine.startEmptyScene();
+  GameObject& hero = f.scene().createObject("Hero");
+  Model& model = hero.addComponent<Model>();
+  // Level data sets the field before the component registers; added by code,
+  // it registered empty, so it is built again by hand.
+  model.model.value = "models/hero.gltf";
+  model.awake();
+  ASSERT_TRUE(model.built());
+  Animator& animator = hero.addComponent<Animator>();
+  animator.controller.value = "animators/hero.json";
+  std::string error;
+  ASSERT_TRUE(animator.loadController(&error)) << error;
+
+  f.frames(30);
+  animator.setTrigger("Hit");
+  f.frames(1);
+  ASSERT_TRUE(animator.isInState("Dash"));
+  f.frames(6);  // 0.1 s into Dash, past its 0.05 s fade
+  const AnimationClip* dash = model.asset()->findClip("Dash");
+  ASSERT_NE(dash, nullptr);
+  const float t = float(Time::clock() - animator.stateEnteredAt());
+  for (const AnimationChannel& c : dash->channels) {
+    if (c.path != ChannelPath::Rotation) continue;
+    const Vec4 want = c.sample(t);
+    const Quat got = model.nodeObject(c.node)->localRotation();
+    EXPECT_NEAR(std::abs(glm::dot(got, Quat(want.w, want.x, want.y, want.z))), 1.0f, 1e-5f)
+        << model.asset()->nodes[size_t(c.node)].name;
+  }
 }
 
 }  // namespace

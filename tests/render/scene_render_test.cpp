@@ -5,6 +5,7 @@
 
 #include "platform/hud.h"
 #include "platform/skinned_mesh.h"
+#include "platform/sprite.h"
 #include "platform/text_label.h"
 #include "render_fixture.h"
 
@@ -65,6 +66,37 @@ TEST(SceneRender, ATrailCopyBlendsOverTheGroundAtItsAlpha) {
   trail->setFloat("alpha", 0);
   const Image hidden = f.draw();
   EXPECT_TRUE(near(hidden.at(p.x, p.y), {51, 102, 204}, 2)) << hidden.at(p.x, p.y);
+}
+
+TEST(SceneRender, TransparentMeshesAndSpritesBlendFarToNear) {
+  DC_REQUIRE_GL();
+  test::RenderFixture f;
+  ASSERT_TRUE(f.renderer) << f.error;
+  const Color ground{0.2f, 0.4f, 0.8f, 1};
+  addGround(f.scene(), ground);
+  auto trail = test::material("Lumaveil/trail", {});
+  trail->setColor("color_fresnel_emission", {0, 0, 0, 1});
+  trail->setFloat("alpha", 0.5f);
+  const Vec3 at{0, 1, 2};
+  test::addBox(f.scene(), "trail0", at, Vec3(1), trail).getComponent<MeshRenderer>()->castShadows =
+      false;
+  // A red half-transparent sprite between the copy and the camera, listed
+  // after it in the scene: drawn last because it is nearer, not because of
+  // the order.
+  f.draw();
+  const Vec3 eye = f.renderer->lastView().position;
+  GameObject& sprite = f.scene().createObject("Sprite");
+  sprite.setPositionAndRotation(at + (eye - at) * 0.3f, lookRotation(at - eye, kUp, kIdentity));
+  auto& s = sprite.addComponent<SpriteRenderer>();
+  s.size = Vec2(2, 2);
+  s.color = {1, 0, 0, 0.5f};
+  const Image image = f.draw();
+  const auto p = f.project(at);
+  auto mix = [](Vec3 a, Vec3 b, float t) { return a + (b - a) * t; };
+  const Vec3 overCopy = mix(Vec3(ground.r, ground.g, ground.b), Vec3(1), 0.5f);
+  const Vec3 expected = mix(overCopy, Vec3(1, 0, 0), 0.5f) * 255.0f + 0.5f;
+  const Rgb want{uint8_t(expected.x), uint8_t(expected.y), uint8_t(expected.z)};
+  EXPECT_TRUE(near(image.at(p.x, p.y), want, 3)) << image.at(p.x, p.y) << " expected " << want;
 }
 
 TEST(SceneRender, TheHudLabelDrawsInsideItsRectangle) {

@@ -17,9 +17,8 @@ struct ShowcaseFixture : test::RenderFixture {
   ShowcaseFixture() : test::RenderFixture(270, 480) {
     setUpGame(engine);
     registerShowcase(engine.components());
-    loaded = engine.loadSceneNow(std::filesystem::path(DASHCUT_SOURCE_ASSETS) /
-                                     "scenes/showcase.json",
-                                 1, &error);
+    loaded = engine.loadSceneNow(
+        std::filesystem::path(DASHCUT_SOURCE_ASSETS) / "scenes/showcase.json", 1, &error);
     frames(10);
   }
   bool loaded = false;
