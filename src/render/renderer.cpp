@@ -146,6 +146,7 @@ struct Renderer::Impl {
   std::vector<MeshItem> opaque, transparent;
   std::vector<std::vector<Mat4>> palettes;
   size_t palettesUsed = 0;
+  bool warnedJoints = false;
   std::vector<Component*> scratch;
 
   static const char* vertexFile(bool skinned) { return skinned ? "skinned.vert" : "mesh.vert"; }
@@ -265,8 +266,13 @@ struct Renderer::Impl {
           if (mesh->skinned()) {
             palette = newPalette();
             sr->skinMatrices(Mat4(1), palettes[size_t(palette)]);
-            if (palettes[size_t(palette)].size() > size_t(gl::kMaxJoints))
+            if (palettes[size_t(palette)].size() > size_t(gl::kMaxJoints)) {
               palettes[size_t(palette)].resize(size_t(gl::kMaxJoints));
+              if (!warnedJoints && warn)
+                warn("a skeleton has more than " + std::to_string(gl::kMaxJoints) +
+                     " joints; the vertices of the others stay with their object");
+              warnedJoints = true;
+            }
           }
           addRenderer(*sr, mesh, o.localToWorld(), palette);
         }
