@@ -1,8 +1,9 @@
 // The renderer's frame time on the showcase scene, offscreen, beside a
 // minimal draw of the same mesh triangles (one program, one buffer, one draw
-// call, no state changes) timed in the same run. llvmpipe's timings wander
-// by a third from run to run, so the figure to read is `ratio` (goal: at
-// most 1.5), not the milliseconds.
+// call, no state changes) timed in the same run; and beside one of the
+// triangles of both its passes (the scene, then the shadow casters again). llvmpipe's timings
+// wander by a third from run to run, so the figure to read is `ratio` (goal: at most 1.5), not the
+// milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "app/game_setup.h"
 #include "app/showcase.h"
 #include "platform/engine.h"
+#include "platform/material.h"
 #include "platform/mesh.h"
 #include "platform/scene.h"
 #include "platform/skinned_mesh.h"
@@ -28,18 +30,24 @@ namespace {
 
 using namespace dc;
 
-// Every mesh triangle the frame draws, in world space.
-void gatherTriangles(Scene& scene, std::vector<Vec3>& out) {
+// Every mesh triangle the frame draws, in world space; with `castersOnly`,
+// those the sun's shadow pass draws again.
+void gatherTriangles(Scene& scene, std::vector<Vec3>& out, bool castersOnly) {
   Mesh baked;
   auto add = [&](const Mesh& m, const Mat4& model) {
     for (uint32_t i : m.indices) out.push_back(Vec3(model * Vec4(m.positions[i], 1)));
   };
+  auto wanted = [&](const RendererComponent& r) {
+    if (!castersOnly) return true;
+    return r.castShadows && !(r.material() && r.material()->shader().name == "Lumaveil/trail");
+  };
   for (const auto& o : scene.objects()) {
     if (!o->alive() || !o->activeInHierarchy()) continue;
-    if (o->getComponent<MeshRenderer>())
+    if (auto* r = o->getComponent<MeshRenderer>(); r && wanted(*r))
       if (auto* filter = o->getComponent<MeshFilter>(); filter && filter->mesh())
         add(*filter->mesh(), o->localToWorld());
-    if (auto* skin = o->getComponent<SkinnedMeshRenderer>(); skin && skin->sharedMesh()) {
+    if (auto* skin = o->getComponent<SkinnedMeshRenderer>();
+        skin && skin->sharedMesh() && wanted(*skin)) {
       skin->BakeMesh(baked);
       add(baked, skin->bakeSpace());
     }
@@ -129,7 +137,12 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   run.renderer->settings().shadows = true;
 
   std::vector<Vec3> triangles;
-  gatherTriangles(scene, triangles);
+  gatherTriangles(scene, triangles, false);
+  const size_t meshTriangles = triangles.size() / 3;
+  // The same again with the shadow casters drawn a second time, as the
+  // frame's two passes do.
+  std::vector<Vec3> all = triangles;
+  gatherTriangles(scene, all, true);
   std::string error;
   auto program = gl::ShaderProgram::build("minimal.vert", kMinimalVertex, "minimal.frag",
                                           kMinimalFragment, &error);
@@ -137,33 +150,42 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  auto vao = gl::VertexArray::make();
-  auto vbo = gl::Buffer::make();
-  glBindVertexArray(vao.id());
-  glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(triangles.size() * sizeof(Vec3)), triangles.data(),
-               GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
   const Mat4 vp = run.renderer->lastView().viewProjection();
-  glUseProgram(program->id());
-  glUniformMatrix4fv(program->uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
-  const double minimal = time([&] {
-    target.bind();
-    glEnable(GL_DEPTH_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(triangles.size()));
-  });
-  glBindVertexArray(0);
-  glUseProgram(0);
+  auto minimalDraw = [&](const std::vector<Vec3>& points) {
+    auto vao = gl::VertexArray::make();
+    auto vbo = gl::Buffer::make();
+    glBindVertexArray(vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(points.size() * sizeof(Vec3)), points.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glUseProgram(program->id());
+    glUniformMatrix4fv(program->uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
+    const double ms = time([&] {
+      target.bind();
+      glEnable(GL_DEPTH_TEST);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glDrawArrays(GL_TRIANGLES, 0, GLsizei(points.size()));
+    });
+    glBindVertexArray(0);
+    glUseProgram(0);
+    return ms;
+  };
+  const double minimal = minimalDraw(triangles);
+  const double minimalAll = minimalDraw(all);
 
   state.counters["draws"] = stats.drawCalls;
   state.counters["triangles"] = double(stats.triangles);
-  state.counters["mesh_triangles"] = double(triangles.size() / 3);
+  state.counters["mesh_triangles"] = double(meshTriangles);
   state.counters["frame_ms"] = full;
   state.counters["no_shadow_ms"] = unshadowed;
   state.counters["minimal_ms"] = minimal;
   state.counters["ratio"] = minimal > 0 ? full / minimal : 0;
+  // Against the triangles of both passes: what the renderer costs beyond
+  // drawing its triangles.
+  state.counters["minimal_both_passes_ms"] = minimalAll;
+  state.counters["ratio_both_passes"] = minimalAll > 0 ? full / minimalAll : 0;
 }
 BENCHMARK(BM_ShowcaseFrame)
     ->Args({720, 1280})

@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "app/demo_director.h"
+#include "app/showcase.h"
 #include "game_registry.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -9,15 +10,18 @@
 #include "platform/physics_setup.h"
 #include "platform/render_setup.h"
 #include "platform/scene.h"
+#include "platform/vcam_setup.h"
 
 namespace dc {
 
 void setUpGame(Engine& engine) {
   registerGameComponents(engine.components());
   engine.components().add<DemoDirector>("DemoDirector");
+  registerShowcase(engine.components());
   installHud(engine);
   installPhysics(engine);
   installRenderData(engine);
+  installVirtualCameras(engine);
 }
 
 // Through the main camera, so a scripted world tap takes a finger's path: a

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   if (auto status = dc::runWindow(window, &noDisplay)) return *status;
   std::fprintf(stderr, "dashcut: %s; running the demo scene headless\n", noDisplay.c_str());
   dc::SimOptions demo;
-  demo.scene = "0";
+  demo.scene = "scenes/demo.json";  // inside the assets folder; not in the build list
   demo.seconds = 4;
   return dc::runSim(demo);
 }

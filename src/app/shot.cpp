@@ -98,7 +98,6 @@ int runShot(const ShotOptions& o) {
 
   Engine engine(config);
   setUpGame(engine);
-  registerShowcase(engine.components());
   if (!engine.readBuildList(&error) || !openSceneArgument(engine, o.scene, o.index, &error)) {
     std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
     return 1;

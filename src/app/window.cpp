@@ -159,7 +159,6 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
   std::filesystem::create_directories(config.dataDir, ec);
   Engine engine(config);
   setUpGame(engine);
-  registerShowcase(engine.components());
   std::string error;
   if (!engine.readBuildList(&error) || !openSceneArgument(engine, o.scene, std::nullopt, &error)) {
     std::fprintf(stderr, "dashcut: %s\n", error.c_str());

@@ -6,6 +6,7 @@
 #include "platform/physics_setup.h"
 #include "platform/render_setup.h"
 #include "platform/tween_preset.h"
+#include "platform/vcam_setup.h"
 
 namespace dc {
 
@@ -15,6 +16,7 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
   registerHudComponents(registry);
   registerPhysicsComponents(registry);
   registerRenderComponents(registry);
+  registerVirtualCameraComponents(registry);
 }
 
 }  // namespace dc

@@ -17,7 +17,9 @@ namespace dc {
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::setLayer(int layer) {
+  layer_ = std::clamp(layer, 0, 31);
+}
 
 std::string GameObject::path() const {
   if (!parent_) return name_;
@@ -71,6 +73,16 @@ void GameObject::setParent(GameObject* parent) {
   if (parent == parent_) return;
   for (GameObject* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
+  // A destroyed object stays out of the tree: as someone's child it would be
+  // left in that parent's list when its memory goes at the end of the frame.
+  if (!alive()) return;
+  // Placed under a parent that is already destroyed, the object goes with it,
+  // as it would had it been there before; kept as its child, it would point at
+  // the parent's memory once that is freed.
+  if (parent && !parent->alive()) {
+    scene_->destroy(*this);
+    return;
+  }
   const Vec3 pos = position();
   const Quat rot = rotation();
   const Vec3 scale = lossyScale();
@@ -150,6 +162,9 @@ void GameObject::lookAt(Vec3 target, Vec3 up) {
 void GameObject::attach(std::shared_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
+  // On an object already destroyed the component is destroyed too, at once:
+  // it never registers, and nothing it could start outlives the object.
+  if (!alive()) ref.alive_ = false;
   components_.push_back(std::move(c));
   if (scene_->running() && activeInHierarchy()) scene_->awakeComponent(ref);
 }
@@ -194,7 +209,9 @@ GameObject& Scene::instantiate(const Template& templ, Vec3 position, Quat rotati
   return LevelLoader::instantiate(*this, templ, position, rotation, parent);
 }
 
-void Scene::adopt(std::shared_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+void Scene::adopt(std::shared_ptr<GameObject> object) {
+  objects_.push_back(std::move(object));
+}
 
 void Scene::destroy(GameObject& object) {
   if (!object.alive()) return;
@@ -218,9 +235,11 @@ void Scene::destroy(Component& component) {
 
 void Scene::killComponent(Component& c) {
   if (!c.alive()) return;
-  sequences_->stopOwnedBy(c);
   c.onDestroy();
   for (auto& s : systems_) s->componentRemoved(c);
+  // Last, so that a sequence started from onDestroy ends with the rest rather
+  // than step on the component once it is freed.
+  sequences_->stopOwnedBy(c);
   c.alive_ = false;
 }
 

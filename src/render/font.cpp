@@ -106,10 +106,6 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, std::string*
   stbtt_PackSetSkipMissingCodepoints(&pack, 1);
   stbtt_PackFontRanges(&pack, data, 0, ranges.data(), int(ranges.size()));
   stbtt_PackEnd(&pack);
-  // The atlas's top-left texel is left blank by the packer's padding; make
-  // it solid so plain rectangles can sample it as white.
-  font->atlas_[0] = font->atlas_[1] = 255;
-  font->atlas_[kAtlasSize] = font->atlas_[kAtlasSize + 1] = 255;
   return font;
 }
 

@@ -147,7 +147,6 @@ struct Renderer::Impl {
   std::vector<std::vector<Mat4>> palettes;
   size_t palettesUsed = 0;
   bool warnedJoints = false;
-  std::vector<Component*> scratch;
 
   static const char* vertexFile(bool skinned) { return skinned ? "skinned.vert" : "mesh.vert"; }
   static const char* fragmentFile(Look look) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "render_fixture.h"
 
@@ -42,6 +43,22 @@ TEST(Window, WithoutADisplayTheGameSaysSoAndPlaysHeadless) {
   std::string first;
   std::getline(in, first);
   EXPECT_NE(first.find("no display"), std::string::npos) << first;
+}
+
+TEST(Window, PlaysTheShowcaseUnderAVirtualDisplay) {
+  if (run("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  if (run("command -v timeout >/dev/null 2>&1") != 0) GTEST_SKIP() << "no timeout";
+  TempDir dir;
+  const auto err = dir.path() / "err.txt";
+  // Still running when the time is up (124): it opened, drew and kept going.
+  const int status =
+      run("timeout 4 xvfb-run -a -s '-screen 0 720x1280x24' " + std::string(DASHCUT_BINARY) +
+          " --scene " + DASHCUT_SOURCE_ASSETS + "/scenes/showcase.json --size 180x320 --data-dir " +
+          dir.path().string() + " >/dev/null 2>" + err.string());
+  std::ifstream in(err);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(status, 124) << log;
+  EXPECT_EQ(log.find("no display"), std::string::npos) << log;
 }
 
 }  // namespace
