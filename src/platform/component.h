@@ -47,7 +47,9 @@ class Component : public Handled {
   virtual void start() {}
   virtual void update() {}
   virtual void onTriggerEnter(Collider& /*other*/) {}
-  // Called once when the component leaves the scene (destroyed, or its scene unloads).
+  // Called once when the component is destroyed, on its own or with its
+  // object; not when its whole scene unloads (the scene's tweens and
+  // sequences are gone by then). A sequence started here ends with it.
   virtual void onDestroy() {}
   // Called when its object becomes active or inactive in the hierarchy.
   virtual void onEnable() {}

@@ -1,5 +1,7 @@
 #include "platform/engine.h"
 
+#include <utility>
+
 #include "platform/builtin_components.h"
 #include "platform/level_loader.h"
 #include "platform/scene.h"
@@ -37,11 +39,17 @@ bool Engine::readBuildList(std::string* error) {
   return dc::readBuildList(config_.assetsDir, buildList_, error);
 }
 
-int Engine::activeBuildIndex() const { return scene_ ? scene_->buildIndex() : -1; }
+int Engine::activeBuildIndex() const {
+  return scene_ ? scene_->buildIndex() : -1;
+}
 
-int64_t Engine::frame() const { return Time::frameCount(); }
+int64_t Engine::frame() const {
+  return Time::frameCount();
+}
 
-void Engine::loadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+void Engine::loadScene(int buildIndex) {
+  pendingLoad_ = buildIndex;
+}
 
 bool Engine::loadSceneNow(const std::filesystem::path& file, int buildIndex, std::string* error) {
   auto scene = LevelLoader::loadScene(*this, file, buildIndex, error);
@@ -73,6 +81,10 @@ void Engine::startScene(std::unique_ptr<Scene> scene) {
 void Engine::runFrame(double unscaledSeconds) {
   Time::beginFrame(unscaledSeconds);
   trace_.setClock(Time::frameCount(), Time::clock(), Time::unscaledClock());
+  // Only a load asked for before this frame happens in it: one asked by a HUD
+  // button in this frame's input waits for the next, or the press that asked
+  // would reach the new scene as its first tap.
+  const std::optional<int> requested = std::exchange(pendingLoad_, std::nullopt);
 
   // 1. input
   input_.beginFrame();
@@ -81,9 +93,8 @@ void Engine::runFrame(double unscaledSeconds) {
   if (afterInput) afterInput();
 
   // 2. the scene load asked for in the previous frame
-  if (pendingLoad_) {
-    const int index = *pendingLoad_;
-    pendingLoad_.reset();
+  if (requested) {
+    const int index = *requested;
     std::string error;
     std::unique_ptr<Scene> next;
     if (index >= 0 && size_t(index) < buildList_.size())

@@ -75,7 +75,9 @@ class GameObject : public Handled {
   size_t childCount() const { return children_.size(); }
   GameObject* child(size_t index) const;
   GameObject* findChild(std::string_view name) const;
-  // Re-parents (null detaches) keeping the world pose.
+  // Re-parents (null detaches) keeping the world pose. Under a parent that is
+  // already destroyed the object is destroyed with it; a destroyed object
+  // stays out of the tree.
   void setParent(GameObject* parent);
 
   // --- transform (local is relative to the parent; world when there is none)
@@ -127,7 +129,8 @@ class GameObject : public Handled {
     for (auto* c : children_) c->getComponentsInChildren(out);
   }
   // Adds a component; in a running scene it registers at once and first-runs
-  // before its first frame, as a cloned one does.
+  // before its first frame, as a cloned one does. On a destroyed object it
+  // reads destroyed at once and never registers.
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
@@ -187,7 +190,9 @@ class Scene {
   // A new empty object (at the origin, under `parent` when given).
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
   // Clones a template at a world position and rotation, optionally under a
-  // parent (keeping that world pose). Its components register at once.
+  // parent (keeping that world pose). Its components register at once. Under
+  // a parent already destroyed (`createObject` too) the new object goes with
+  // it: the handles read empty and nothing registers.
   GameObject& instantiate(const Template& templ, Vec3 position, Quat rotation,
                           GameObject* parent = nullptr);
   // The object, its children and their components read as destroyed at once;
@@ -209,9 +214,9 @@ class Scene {
   }
 
   // --- frame phases, called by the engine in the frame order
-  void awakeAll();   // every component of the loaded scene registers,
-  void startAll();   // then each first-runs
-  void update();     // per-frame steps in scene order
+  void awakeAll();            // every component of the loaded scene registers,
+  void startAll();            // then each first-runs
+  void update();              // per-frame steps in scene order
   void fixedStep(double dt);  // the systems' fixed step (physics)
   void freeDestroyed();
 

@@ -1,5 +1,6 @@
-// Lifetime corners of the scene graph that once reached freed memory; run
-// under the sanitizer build, each of them used to report.
+// Corners of the engine core that once went wrong: lifetimes that reached
+// freed memory (each reported under the sanitizer build) and a scene load that
+// came a frame early.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/level_loader.h"
+#include "platform/scene_system.h"
 #include "platform/time.h"
 #include "support/engine_fixture.h"
 
@@ -117,6 +119,49 @@ TEST(CoreFaults, NoSequenceOutlivesItsOwner) {
     f.frames(30);
     EXPECT_EQ(witness.use_count(), 1) << "the run's frame was freed";
   }
+}
+
+// Stands for a HUD button: a press seen in the frame's input asks for a load.
+class LoadButton : public SceneSystem {
+ public:
+  LoadButton(Engine& engine, int64_t pressFrame) : engine_(engine), pressFrame_(pressFrame) {}
+  void frameInput() override {
+    if (Time::frameCount() == pressFrame_) engine_.loadScene(0);
+  }
+
+ private:
+  Engine& engine_;
+  int64_t pressFrame_;
+};
+
+class UpdateCounter : public Component {
+ public:
+  static void declareFields(FieldList<UpdateCounter>&) {}
+  void update() override { ++updates; }
+  int updates = 0;
+};
+
+TEST(CoreFaults, ALoadAskedForInAFramesInputHappensInTheNextFrame) {
+  TempDir assets;
+  std::filesystem::create_directories(assets.path() / "scenes");
+  std::ofstream(assets.path() / "build.json") << R"({"scenes": ["scenes/next.json"]})";
+  std::ofstream(assets.path() / "scenes/next.json") << R"({"objects": [{"id": "next"}]})";
+  TempDir data;
+  EngineConfig config = test::testConfig(data.path());
+  config.assetsDir = assets.path();
+  Engine engine(config);
+  std::string error;
+  ASSERT_TRUE(engine.readBuildList(&error)) << error;
+  Scene& playing = engine.startEmptyScene(3);
+  playing.addSystem(std::make_unique<LoadButton>(engine, 2));
+  UpdateCounter& counter = playing.createObject("Hero").addComponent<UpdateCounter>();
+
+  engine.runFrame(1.0 / 60);
+  engine.runFrame(1.0 / 60);  // the press: the scene that showed the button plays this frame out
+  EXPECT_EQ(engine.activeBuildIndex(), 3);
+  EXPECT_EQ(counter.updates, 2);
+  engine.runFrame(1.0 / 60);
+  EXPECT_EQ(engine.activeBuildIndex(), 0);
 }
 
 }  // namespace
