@@ -1,5 +1,6 @@
 #include "app/input_script.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -13,9 +14,9 @@ using nlohmann::json;
 
 std::optional<Key> keyFromName(std::string_view name) {
   static constexpr std::pair<std::string_view, Key> kKeys[] = {
-      {"A", Key::A},         {"Space", Key::Space}, {"Left", Key::Left}, {"Right", Key::Right},
-      {"Up", Key::Up},       {"Down", Key::Down},   {"W", Key::W},       {"S", Key::S},
-      {"D", Key::D},         {"Escape", Key::Escape}};
+      {"A", Key::A},   {"Space", Key::Space},  {"Left", Key::Left}, {"Right", Key::Right},
+      {"Up", Key::Up}, {"Down", Key::Down},    {"W", Key::W},       {"S", Key::S},
+      {"D", Key::D},   {"Escape", Key::Escape}};
   for (auto& [n, k] : kKeys)
     if (n == name) return k;
   return std::nullopt;
@@ -23,18 +24,34 @@ std::optional<Key> keyFromName(std::string_view name) {
 
 namespace {
 
-bool readVec(const json& j, int n, float* out) {
-  if (!j.is_array() || j.size() != size_t(n)) return false;
-  for (int i = 0; i < n; ++i) {
-    if (!j[size_t(i)].is_number()) return false;
-    out[i] = j[size_t(i)].get<float>();
-  }
+// A coordinate that survives the trip to float: a huge value would become
+// infinity and carry a NaN into the camera's ray.
+bool readCoordinate(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > 1e30) return false;
+  out = float(v);
   return true;
 }
+
+bool readVec(const json& j, int n, float* out) {
+  if (!j.is_array() || j.size() != size_t(n)) return false;
+  for (int i = 0; i < n; ++i)
+    if (!readCoordinate(j[size_t(i)], out[i])) return false;
+  return true;
+}
+
+constexpr const char* kActions[] = {"tap",     "tapWorld", "tapHud", "hold",
+                                    "keyDown", "keyUp",    "axis",   "hitch"};
 
 // One entry; an empty string on success, else what is wrong with it.
 std::string parseEntry(const json& j, InputEntry& e) {
   if (!j.is_object()) return "an entry must be an object";
+  // Two actions in one entry would play only one of them, silently.
+  int actions = 0;
+  for (const char* a : kActions) actions += j.contains(a) ? 1 : 0;
+  if (actions > 1) return "an entry holds one action; split it into two entries";
+  if (j.contains("frame") && j.contains("t")) return "an entry is at a 'frame' or a 't', not both";
   if (j.contains("frame")) {
     if (!j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 1)
       return "'frame' must be a whole number from 1";
@@ -92,32 +109,28 @@ std::string parseEntry(const json& j, InputEntry& e) {
 
 bool parseInputScript(const std::string& text, const std::string& fileName, InputScript& out,
                       std::string* error) {
+  auto refuse = [&](const std::string& problem) {
+    if (error) *error = fileName + ": " + problem;
+    return false;
+  };
   json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    *error = fileName + ": not valid JSON";
-    return false;
-  }
-  if (!j.is_array()) {
-    *error = fileName + ": an input script is a list of entries";
-    return false;
-  }
-  out.entries.clear();
+  if (j.is_discarded()) return refuse("not valid JSON");
+  if (!j.is_array()) return refuse("an input script is a list of entries");
+  std::vector<InputEntry> entries;
   for (size_t i = 0; i < j.size(); ++i) {
     InputEntry e;
     std::string problem = parseEntry(j[i], e);
-    if (!problem.empty()) {
-      *error = fileName + ": entry " + std::to_string(i) + ": " + problem;
-      return false;
-    }
-    out.entries.push_back(e);
+    if (!problem.empty()) return refuse("entry " + std::to_string(i) + ": " + problem);
+    entries.push_back(e);
   }
+  out.entries = std::move(entries);
   return true;
 }
 
 bool loadInputScript(const std::filesystem::path& file, InputScript& out, std::string* error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    *error = file.string() + ": cannot be read";
+    if (error) *error = file.string() + ": cannot be read";
     return false;
   }
   std::stringstream ss;
@@ -184,10 +197,18 @@ double InputPlayer::prepareFrame(int64_t frame, double startTime, double dt, Inp
         press(e.screen, input);
         releases_.push_back({startTime + e.value, 0, e.screen});
         break;
-      case T::KeyDown: input.pushKey(e.key, true); break;
-      case T::KeyUp: input.pushKey(e.key, false); break;
-      case T::Axis: input.setAxis(e.name, float(e.value)); break;
-      case T::Hitch: dt = e.value; break;
+      case T::KeyDown:
+        input.pushKey(e.key, true);
+        break;
+      case T::KeyUp:
+        input.pushKey(e.key, false);
+        break;
+      case T::Axis:
+        input.setAxis(e.name, float(e.value));
+        break;
+      case T::Hitch:
+        dt = e.value;
+        break;
     }
   }
   return dt;
