@@ -6,7 +6,10 @@
 // milliseconds.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
@@ -79,6 +82,7 @@ struct ShowcaseRun {
     dataDir = std::filesystem::temp_directory_path() / "dashcut-bench-render";
     EngineConfig config;
     config.assetsDir = DASHCUT_SOURCE_ASSETS;
+    if (const char* a = std::getenv("RPERF_ASSETS")) config.assetsDir = a;
     config.dataDir = dataDir;
     config.screen = Vec2(float(width), float(height));
     config.echoLog = false;
@@ -193,5 +197,87 @@ BENCHMARK(BM_ShowcaseFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);
+
+
+void BM_ShowcaseProbe(benchmark::State& state) {
+  const int width = 720, height = 1280;
+  ShowcaseRun run(width, height);
+  if (!run.renderer) { state.SkipWithError(run.error.c_str()); return; }
+  gl::RenderTarget target;
+  target.resize(width, height);
+  Scene& scene = *run.engine->scene();
+  for (auto _ : state) { run.renderer->render(scene, target); glFinish(); }
+  size_t total = 0;
+  for (const auto& o : scene.objects()) {
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    if (auto* r = o->getComponent<MeshRenderer>())
+      if (auto* f = o->getComponent<MeshFilter>(); f && f->mesh()) {
+        std::printf("  static %-14s tris %6zu cast %d shader %s\n", o->name().c_str(), f->mesh()->indices.size() / 3, r->castShadows,
+                    r->material() ? r->material()->shader().name.c_str() : "-");
+        total += f->mesh()->indices.size() / 3;
+      }
+    if (auto* s = o->getComponent<SkinnedMeshRenderer>(); s && s->sharedMesh()) {
+      std::printf("  skinned %-14s tris %6zu cast %d shader %s\n", o->name().c_str(), s->sharedMesh()->indices.size() / 3, s->castShadows,
+                  s->material() ? s->material()->shader().name.c_str() : "-");
+      total += s->sharedMesh()->indices.size() / 3;
+    }
+  }
+  std::printf("  total %zu, stats tris %zu draws %d\n", total, run.renderer->stats().triangles, run.renderer->stats().drawCalls);
+  constexpr int kRepeats = 30;
+  auto time = [&](auto&& draw) {
+    std::vector<double> v;
+    for (int k = 0; k < 5; ++k) {
+      draw(); glFinish();
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < kRepeats; ++i) { draw(); glFinish(); }
+      v.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kRepeats);
+    }
+    std::sort(v.begin(), v.end());
+    return v[2];
+  };
+  auto& st = run.renderer->settings();
+  std::printf("  full        %.2f\n", time([&] { run.renderer->render(scene, target); }));
+  st.shadows = false;
+  std::printf("  noshadow    %.2f\n", time([&] { run.renderer->render(scene, target); }));
+  st.shadows = true;
+  st.shadowMapSize = 1024;
+  std::printf("  shadow1024  %.2f\n", time([&] { run.renderer->render(scene, target); }));
+  st.shadowMapSize = 512;
+  std::printf("  shadow512   %.2f\n", time([&] { run.renderer->render(scene, target); }));
+  st.shadowMapSize = 2048;
+  std::printf("  clear       %.2f\n", time([&] { target.bind(); glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }));
+  std::vector<Vec3> triangles;
+  gatherTriangles(scene, triangles, false);
+  std::vector<Vec3> all = triangles;
+  gatherTriangles(scene, all, true);
+  std::string error;
+  auto program = gl::ShaderProgram::build("minimal.vert", kMinimalVertex, "minimal.frag", kMinimalFragment, &error);
+  const Mat4 vp = run.renderer->lastView().viewProjection();
+  auto minimalDraw = [&](const std::vector<Vec3>& points) {
+    auto vao = gl::VertexArray::make();
+    auto vbo = gl::Buffer::make();
+    glBindVertexArray(vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(points.size() * sizeof(Vec3)), points.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glUseProgram(program->id());
+    glUniformMatrix4fv(program->uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
+    const double ms = time([&] {
+      target.bind();
+      glEnable(GL_DEPTH_TEST);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glDrawArrays(GL_TRIANGLES, 0, GLsizei(points.size()));
+    });
+    glBindVertexArray(0);
+    glUseProgram(0);
+    return ms;
+  };
+  std::printf("  minimal     %.2f (%zu tris)\n", minimalDraw(triangles), triangles.size() / 3);
+  std::printf("  minimalAll  %.2f (%zu tris)\n", minimalDraw(all), all.size() / 3);
+  std::vector<Vec3> one(triangles.begin(), triangles.begin() + 3);
+  std::printf("  minimal1    %.2f\n", minimalDraw(one));
+}
+BENCHMARK(BM_ShowcaseProbe)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,7 +39,8 @@ void CharacterController::declareFields(FieldList<CharacterController>& f) {
 std::string CharacterController::validateFields() {
   if (!(radius > 0) || !(height > 0)) return "radius and height must be above 0";
   if (height < 2 * radius) return "height must be at least twice the radius";
-  if (!(stepOffset >= 0) || !(skinWidth >= 0)) return "stepOffset and skinWidth must not be negative";
+  if (!(stepOffset >= 0) || !(skinWidth >= 0))
+    return "stepOffset and skinWidth must not be negative";
   return {};
 }
 
@@ -108,7 +109,11 @@ uint32_t CharacterController::Move(Vec3 displacement) {
       break;
     }
     flags_ |= Sides;
-    const float moved = std::clamp(wall.distance - radius - skinWidth, 0.0f, length);
+    // Stop where the gap to the wall, measured along its normal, is the
+    // radius and skin; a glancing wall is taken as met at 75 degrees, which
+    // stops a little early and lets the slide do the rest.
+    const float facing = std::max(-glm::dot(direction, wall.normal), 0.25f);
+    const float moved = std::clamp(wall.distance - (radius + skinWidth) / facing, 0.0f, length);
     position += direction * moved;
     Vec3 normal{wall.normal.x, 0, wall.normal.z};
     const float n = glm::length(normal);

@@ -35,8 +35,8 @@ class CharacterController : public Component {
   float radius = 0.5f;
   float height = 2;
   Vec3 center{0, 1, 0};
-  float stepOffset = 0.3f;   // ledges up to this high are climbed, not walls
-  float skinWidth = 0.02f;   // the gap kept from what it stops at
+  float stepOffset = 0.3f;  // ledges up to this high are climbed, not walls
+  float skinWidth = 0.02f;  // the gap kept from what it stops at
   LayerMask collisionMask{~0u};
 
   static void declareFields(FieldList<CharacterController>& f);

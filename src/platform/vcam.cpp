@@ -24,7 +24,9 @@ VirtualCameraNoise* VirtualCamera::noiseStage() const {
   return nullptr;
 }
 
-bool VirtualCamera::isActive() const { return enabled() && gameObject().activeInHierarchy(); }
+bool VirtualCamera::isActive() const {
+  return enabled() && gameObject().activeInHierarchy();
+}
 
 void VirtualCamera::awake() {
   if (VirtualCameraSystem* system = VirtualCameraSystem::of(scene())) system->add(*this);
@@ -53,9 +55,13 @@ VirtualCamera* VirtualCameraSystem::live() {
   return best;
 }
 
-void VirtualCameraSystem::sceneStarted() { drive(0); }
+void VirtualCameraSystem::sceneStarted() {
+  drive(0);
+}
 
-void VirtualCameraSystem::frameEnd() { drive(Time::scaledDelta()); }
+void VirtualCameraSystem::frameEnd() {
+  drive(Time::scaledDelta());
+}
 
 void VirtualCameraSystem::drive(double scaledSeconds) {
   VirtualCamera* camera = live();

@@ -101,12 +101,18 @@ void VirtualCameraNoise::advance(double scaledSeconds) {
 
 const std::vector<float>& VirtualCameraNoise::channels(int axis) const {
   switch (axis) {
-    case PositionX: return positionX;
-    case PositionY: return positionY;
-    case PositionZ: return positionZ;
-    case RotationX: return rotationX;
-    case RotationY: return rotationY;
-    default: return rotationZ;
+    case PositionX:
+      return positionX;
+    case PositionY:
+      return positionY;
+    case PositionZ:
+      return positionZ;
+    case RotationX:
+      return rotationX;
+    case RotationY:
+      return rotationY;
+    default:
+      return rotationZ;
   }
 }
 

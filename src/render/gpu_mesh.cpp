@@ -4,22 +4,11 @@
 #include <vector>
 
 #include "platform/mesh.h"
+#include "render/mesh_faces.h"
 
 namespace dc::gl {
 
 namespace {
-
-struct Vertex {
-  float position[3];
-  float normal[3];
-  float uv[2];
-  uint8_t color[4];
-};
-
-struct SkinVertex {
-  uint16_t joints[4];
-  float weights[4];
-};
 
 uint8_t toByte(float v) {
   return uint8_t(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -61,6 +50,8 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
     out.vertexArray = VertexArray::make();
     out.vertices = Buffer::make();
     out.indices = Buffer::make();
+    out.depthVertexArray = VertexArray::make();
+    out.depthIndices = Buffer::make();
   }
   out.skinned = mesh.skinned();
   out.coloured = !mesh.colors.empty() && mesh.colors.size() == mesh.positions.size();
@@ -96,6 +87,9 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
     }
   }
   out.indexCount = GLsizei(indices.size());
+  out.flatIndexCount = flatFacesFirst(mesh, vertices, skin, indices);
+  out.closed = isClosedSurface(vertices, skin, indices);
+  const std::vector<uint32_t> depthIndices = sharedCorners(vertices, skin, indices);
   Vec3 lo(1e30f), hi(-1e30f);
   for (const Vec3& p : mesh.positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
   const Vec3 centre = (lo + hi) * 0.5f;
@@ -135,6 +129,25 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.indices.id());
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
                indices.data(), GL_STATIC_DRAW);
+
+  // The shadow pass reads positions and skin only, through shared corners.
+  glBindVertexArray(out.depthVertexArray.id());
+  glBindBuffer(GL_ARRAY_BUFFER, out.vertices.id());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
+  if (out.skinned) {
+    glBindBuffer(GL_ARRAY_BUFFER, out.skin.id());
+    const auto skinStride = GLsizei(sizeof(SkinVertex));
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, skinStride,
+                           (void*)offsetof(SkinVertex, joints));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, skinStride,
+                          (void*)offsetof(SkinVertex, weights));
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.depthIndices.id());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(depthIndices.size() * sizeof(uint32_t)),
+               depthIndices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "render/gl_object.h"
 
@@ -18,11 +19,29 @@ namespace dc::gl {
 // Joints a skinned draw can hold (kMaxJoints in the skinning shaders).
 inline constexpr int kMaxJoints = 48;
 
+// The vertex streams as the GPU holds them.
+struct Vertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  uint8_t color[4];
+};
+
+struct SkinVertex {
+  uint16_t joints[4];
+  float weights[4];
+};
+
 struct GpuMesh {
   VertexArray vertexArray;
   Buffer vertices;
   Buffer skin;  // joints and weights, skinned meshes only
   Buffer indices;
+  // The same triangles in the same order for the shadow pass, which needs
+  // positions only: corners in the same place (with the same skin) are
+  // shared, so each is transformed once.
+  VertexArray depthVertexArray;
+  Buffer depthIndices;
   uint64_t revision = 0;
   GLsizei indexCount = 0;
   // A mesh without normals is drawn flat: its triangles are split so each
@@ -30,6 +49,14 @@ struct GpuMesh {
   bool expanded = false;
   bool skinned = false;
   bool coloured = false;  // has its own vertex colours (else they read white)
+  // Per submesh, how many of its indices (from its first) make flat faces:
+  // triangles whose corners share one normal, texture coordinate, colour and
+  // skin, so that they look the same all over (flat-shaded palette art). The
+  // upload puts each submesh's flat faces first, keeping their order.
+  std::vector<uint32_t> flatIndexCount;
+  // A closed surface seen from outside hides its back faces: they need not
+  // be drawn.
+  bool closed = false;
   // A sphere around every vertex in the mesh's own space (bind pose for a
   // skinned mesh), for culling.
   float bounds[4] = {0, 0, 0, 0};

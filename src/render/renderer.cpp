@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>  // PROBE
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -68,6 +69,7 @@ struct MeshItem {
   Mat4 model;
   int palette;  // index in the frame's joint palettes, -1 for static meshes
   Look look;
+  bool faceted;  // flat faces only: shaded once per face
   bool castShadows;
   float depth;
 };
@@ -124,11 +126,14 @@ struct Renderer::Impl {
   RenderStats stats;
   CameraView view;
 
-  // By look, skinned or not, vertex colours or not. The vertex-colour
-  // variants (one more interpolated input per pixel, which llvmpipe feels)
-  // are built the first time a mesh with colours needs one.
-  MeshProgram looks[3][2][2];
-  bool colourVariantFailed[3][2] = {};
+  // By look, skinned or not, and variant: vertex colours (one more
+  // interpolated input per pixel, which llvmpipe feels) and flat faces
+  // (colour and sunlight worked out per vertex). Variants are built the first
+  // time a mesh needs one; one that fails to build falls back to the plain
+  // program.
+  static constexpr int kColoured = 1, kFaceted = 2;
+  MeshProgram looks[3][2][4];
+  bool variantFailed[3][2][4] = {};
   MeshProgram depth, depthSkinned;
   gl::ShaderProgram quads;
   GLint quadsViewProjection = -1, quadsTexture = -1;
@@ -148,40 +153,51 @@ struct Renderer::Impl {
   size_t palettesUsed = 0;
   bool warnedJoints = false;
 
-  static const char* vertexFile(bool skinned) { return skinned ? "skinned.vert" : "mesh.vert"; }
-  static const char* fragmentFile(Look look) {
+  static const char* vertexFile(bool skinned, bool faceted) {
+    if (faceted) return skinned ? "skinned_faceted.vert" : "mesh_faceted.vert";
+    return skinned ? "skinned.vert" : "mesh.vert";
+  }
+  static const char* fragmentFile(Look look, bool faceted) {
     switch (look) {
       case Look::Trail:
         return "trail.frag";
       case Look::Unlit:
-        return "unlit_mesh.frag";
+        return faceted ? "unlit_faceted.frag" : "unlit_mesh.frag";
       case Look::Lit:
         break;
     }
-    return "lit.frag";
+    return faceted ? "lit_faceted.frag" : "lit.frag";
   }
 
-  bool buildLook(Look look, bool skinned, bool coloured, std::string* error) {
-    auto program =
-        gl::ShaderProgram::load(assetsDir / "shaders", vertexFile(skinned), fragmentFile(look),
-                                error, coloured ? "#define VERTEX_COLOR 1\n" : "");
+  bool buildLook(Look look, bool skinned, int variant, std::string* error) {
+    const bool faceted = variant & kFaceted;
+    auto program = gl::ShaderProgram::load(assetsDir / "shaders", vertexFile(skinned, faceted),
+                                           fragmentFile(look, faceted), error,
+                                           (variant & kColoured) ? "#define VERTEX_COLOR 1\n" : "");
     if (!program) return false;
-    MeshProgram& p = looks[int(look)][skinned][coloured];
+    MeshProgram& p = looks[int(look)][skinned][variant];
     p.program = std::move(*program);
     p.find();
     return true;
   }
 
-  MeshProgram& programFor(Look look, bool skinned, bool coloured) {
-    const int l = int(look);
-    if (coloured && !looks[l][skinned][1].program && !colourVariantFailed[l][skinned]) {
+  // The program for a mesh: its variant when the mesh has one and it builds,
+  // else the nearest that does.
+  MeshProgram& programFor(const MeshItem& item) {
+    const int l = int(item.look);
+    const bool skinned = item.palette >= 0;
+    const int wanted = (item.mesh->coloured ? kColoured : 0) | (item.faceted ? kFaceted : 0);
+    for (int variant : {wanted, wanted & kColoured, 0}) {
+      MeshProgram& p = looks[l][skinned][variant];
+      if (p.program || variant == 0) return p;
+      if (variantFailed[l][skinned][variant]) continue;
       std::string error;
-      if (!buildLook(look, skinned, true, &error)) {
-        colourVariantFailed[l][skinned] = true;
-        if (warn) warn(error + " (vertex colours are left out)");
-      }
+      if (buildLook(item.look, skinned, variant, &error)) return p;
+      variantFailed[l][skinned][variant] = true;
+      if (warn)
+        warn(error + ((variant & kFaceted) ? " (flat faces are shaded per pixel)"
+                                           : " (vertex colours are left out)"));
     }
-    if (coloured && looks[l][skinned][1].program) return looks[l][skinned][1];
     return looks[l][skinned][0];
   }
 
@@ -230,19 +246,25 @@ struct Renderer::Impl {
     for (size_t i = 0; i < mesh->submeshCount(); ++i) {
       const Material* material =
           materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)].get();
-      MeshItem item{gpu,
-                    bounds,
-                    mesh->submesh(i),
-                    material,
-                    model,
-                    palette,
-                    lookOf(material),
-                    r.castShadows,
-                    view.depthOf(Vec3(model[3]))};
+      const Look look = lookOf(material);
       // An invisible afterimage costs nothing: "alpha" 0 means not there.
-      if (item.look == Look::Trail && material && material->getFloat("alpha") < 0.5f / 255)
-        continue;
-      (isTransparent(item) ? transparent : opaque).push_back(item);
+      if (look == Look::Trail && material && material->getFloat("alpha") < 0.5f / 255) continue;
+      const SubMesh range = mesh->submesh(i);
+      // The flat faces (first in the range) and the rest are drawn apart, each
+      // with its own program; the trail's rim follows the view, so it has one.
+      static const bool kProbeOff = std::getenv("RPERF_NOFLAT");  // PROBE
+      const uint32_t flat = kProbeOff ? 0
+                            : look == Look::Trail || i >= gpu->flatIndexCount.size()
+                                ? 0
+                                : gpu->flatIndexCount[i];
+      const SubMesh parts[2] = {{range.firstIndex, flat},
+                                {range.firstIndex + flat, range.indexCount - flat}};
+      for (int part = 0; part < 2; ++part) {
+        if (parts[part].indexCount == 0) continue;
+        MeshItem item{gpu,     bounds, parts[part], material,      model,
+                      palette, look,   part == 0,   r.castShadows, view.depthOf(Vec3(model[3]))};
+        (isTransparent(item) ? transparent : opaque).push_back(item);
+      }
     }
   }
 
@@ -282,12 +304,12 @@ struct Renderer::Impl {
     // Opaque meshes grouped by program (fewer switches), near to far within
     // a group so the depth test turns hidden pixels away before shading.
     std::stable_sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
-      return std::tuple(int(a.look), a.palette >= 0, a.mesh->coloured, a.depth) <
-             std::tuple(int(b.look), b.palette >= 0, b.mesh->coloured, b.depth);
+      return std::tuple(int(a.look), a.palette >= 0, a.mesh->coloured, a.faceted, a.depth) <
+             std::tuple(int(b.look), b.palette >= 0, b.mesh->coloured, b.faceted, b.depth);
     });
   }
 
-  void drawItem(const MeshItem& item, MeshProgram& p) {
+  void drawItem(const MeshItem& item, MeshProgram& p, bool depthOnly = false) {
     if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
     if (p.normalMatrix >= 0) {
       const glm::mat3 n = glm::inverseTranspose(glm::mat3(item.model));
@@ -298,7 +320,7 @@ struct Renderer::Impl {
       if (!pal.empty())
         glUniformMatrix4fv(p.joints, GLsizei(pal.size()), GL_FALSE, glm::value_ptr(pal[0]));
     }
-    glBindVertexArray(item.mesh->vertexArray.id());
+    glBindVertexArray(depthOnly ? item.mesh->depthVertexArray.id() : item.mesh->vertexArray.id());
     glDrawElements(GL_TRIANGLES, GLsizei(item.range.indexCount), GL_UNSIGNED_INT,
                    (void*)(uintptr_t(item.range.firstIndex) * sizeof(uint32_t)));
     stats.drawCalls++;
@@ -369,20 +391,29 @@ struct Renderer::Impl {
     for (size_t i = from; i < to; ++i) {
       const MeshItem& item = items[i];
       if (!frustum.sees(item.sphere)) continue;
-      MeshProgram& p = programFor(item.look, item.palette >= 0, item.mesh->coloured);
+      MeshProgram& p = programFor(item);
       if (&p != current) {
         useMeshProgram(p, vp, light);
         current = &p;
       }
-      // Trail copies show their outside only, so a copy reads as one shell.
-      if (item.look == Look::Trail)
-        glEnable(GL_CULL_FACE);
-      else
-        glDisable(GL_CULL_FACE);
+      // Trail copies show their outside only, so a copy reads as one shell;
+      // an opaque closed surface hides its back faces anyway.
+      cullBackFaces(item.look == Look::Trail || (item.mesh->closed && !isTransparent(item)));
       bindMaterial(item.material, p);
       drawItem(item, p);
     }
-    glDisable(GL_CULL_FACE);
+    cullBackFaces(false);
+  }
+
+  // Face culling as the next draw wants it, switched only when it changes.
+  bool culling = false;
+  void cullBackFaces(bool on) {
+    if (on == culling) return;
+    culling = on;
+    if (on)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
   }
 
   void shadowPass(const Mat4& light) {
@@ -404,7 +435,9 @@ struct Renderer::Impl {
         for (const MeshItem& item : *list)
           if (item.castShadows && item.look != Look::Trail && (item.palette >= 0) == skinned &&
               sunBox.sees(item.sphere))
-            drawItem(item, p);
+            // Both sides: with the slope offset, the faces turned away from
+            // the sun still close the shadow's thin edges.
+            drawItem(item, p, true);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
@@ -470,6 +503,7 @@ struct Renderer::Impl {
 
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    culling = false;
     // The view mirrors the engine's left-handed axes (+X right, +Z forward)
     // into GL's, so front faces come out clockwise on screen.
     glFrontFace(GL_CW);
@@ -519,7 +553,7 @@ std::unique_ptr<Renderer> Renderer::create(const std::filesystem::path& assetsDi
   const auto dir = assetsDir / "shaders";
   for (Look look : {Look::Lit, Look::Unlit, Look::Trail})
     for (bool skinned : {false, true})
-      if (!impl->buildLook(look, skinned, false, error)) return nullptr;
+      if (!impl->buildLook(look, skinned, 0, error)) return nullptr;
   const std::pair<MeshProgram*, const char*> depthPrograms[] = {
       {&impl->depth, "depth.vert"}, {&impl->depthSkinned, "depth_skinned.vert"}};
   for (auto [program, vertex] : depthPrograms) {

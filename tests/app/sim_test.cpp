@@ -29,8 +29,8 @@ TEST(Sim, SameInputsGiveAByteIdenticalTrace) {
   TempDir dir;
   const auto a = dir.path() / "a.jsonl", b = dir.path() / "b.jsonl";
   for (const auto& trace : {a, b})
-    ASSERT_EQ(runDashcut("sim --scene scenes/demo.json --seconds 3 --dt 0.0166666667 --seed 7 --watch Mover "
-                         "--trace " + trace.string()),
+    ASSERT_EQ(runDashcut("sim --scene scenes/demo.json --seconds 3 --dt 0.0166666667 --seed 7 "
+                         "--watch Mover --trace " + trace.string()),
               0);
   const std::string first = readFile(a);
   EXPECT_EQ(first, readFile(b));
@@ -49,7 +49,9 @@ TEST(Sim, RefusedSceneFileExitsNonZero) {
 
 TEST(Sim, EventsPrintsTheOutboxOfARun) {
   TempDir dir;
-  ASSERT_EQ(runDashcut("sim --scene scenes/demo.json --seconds 3 --data-dir " + dir.path().string()), 0);
+  ASSERT_EQ(runDashcut("sim --scene scenes/demo.json --seconds 3 --data-dir " +
+                       dir.path().string()),
+            0);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "events.jsonl"));
   EXPECT_EQ(runDashcut("events --data-dir " + dir.path().string() + " >/dev/null"), 0);
 }

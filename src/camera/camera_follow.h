@@ -1,0 +1,40 @@
+// The follow camera, on the level's camera object: on request it advances
+// along the depth axis to keep its distance to the hero, shakes at a cut, or
+// zooms its field of view for fever. Each request starts one tween and
+// returns at once; between requests the camera stands still, and no request
+// stops a tween an earlier one started.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace dc {
+
+class GameObject;
+
+class CameraFollow : public Component {
+ public:
+  static inline Ref<CameraFollow> instance;
+
+  Ref<GameObject> followObject;  // the hero
+  Vec3 offset{0};                // from `followObject`; only z is read
+  float followSpeed = 1;         // the duration of every advance, in seconds
+
+  static void declareFields(FieldList<CameraFollow>& f);
+  // Refuses a camera object without a Camera.
+  std::string validateFields();
+
+  void awake() override;
+
+  void MoveCamera();
+  void CameraShake();
+  void ZoomLens();     // to a field of view of 47
+  void ZoomOutLens();  // back to 50
+
+ private:
+  void Zoom(float fieldOfView);
+};
+
+}  // namespace dc

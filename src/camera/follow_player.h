@@ -1,0 +1,22 @@
+// Keeps its object level with the player and at the player's depth while it
+// keeps its own x: a companion that runs alongside on its own lane.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/ref.h"
+
+namespace dc {
+
+class GameObject;
+
+class FollowPLayer : public Component {
+ public:
+  Ref<GameObject> player;
+
+  static void declareFields(FieldList<FollowPLayer>& f);
+
+  void update() override;
+};
+
+}  // namespace dc

@@ -1,0 +1,20 @@
+// Spins its object at a constant rate about its own axes.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/math.h"
+
+namespace dc {
+
+class Rotate : public Component {
+ public:
+  float speed = 0;      // rate multiplier
+  Vec3 eulerAngles{0};  // degrees per second about its own x, y and z, before `speed`
+
+  static void declareFields(FieldList<Rotate>& f);
+
+  void update() override;
+};
+
+}  // namespace dc

@@ -1,0 +1,43 @@
+#include "hud/analytics_script.h"
+
+#include <string>
+
+#include "hud/progression.h"
+#include "platform/analytics.h"
+#include "platform/engine.h"
+
+namespace dc {
+
+void AnalyticsScript::awake() {
+  instance = this;
+  // Every level scene starts the SDK again; a repeated start is harmless.
+  Initialize();
+}
+
+void AnalyticsScript::start() {
+  level = engine().settings().getInt(kLevelKey, kLevelDefault);
+  OnPlayAnalytics();
+}
+
+void AnalyticsScript::Initialize() {
+  engine().analytics().initialize();
+}
+
+void AnalyticsScript::OnPlayAnalytics() {
+  engine().analytics().progressionEvent(ProgressionStatus::Start, "LevelStart",
+                                        std::to_string(level));
+}
+
+void AnalyticsScript::LevelCompleteAnalytics() {
+  level = advancedLevel(level);
+  engine().settings().setInt(kLevelKey, level);
+  engine().analytics().progressionEvent(ProgressionStatus::Complete, "LevelComplete",
+                                        std::to_string(level));
+}
+
+void AnalyticsScript::LevelFailedAnalytics() {
+  engine().analytics().progressionEvent(ProgressionStatus::Fail, "LevelFail",
+                                        std::to_string(level));
+}
+
+}  // namespace dc

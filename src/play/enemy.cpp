@@ -1,0 +1,20 @@
+#include "play/enemy.h"
+
+#include "platform/text_label.h"
+#include "platform/tween_preset.h"
+
+namespace dc {
+
+void Enemy::declareFields(FieldList<Enemy>& f) {
+  f.add("collided", &Enemy::collided);
+  f.add("sword", &Enemy::sword);
+  f.add("levelText", &Enemy::levelText);
+  f.add("Level", &Enemy::Level);
+}
+
+// Written once; the label keeps it after the cut.
+void Enemy::start() {
+  levelText->setText(Level);
+}
+
+}  // namespace dc

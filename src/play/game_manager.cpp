@@ -1,0 +1,26 @@
+#include "play/game_manager.h"
+
+#include "hud/progression.h"
+#include "platform/engine.h"
+#include "platform/tween_preset.h"
+
+namespace dc {
+
+void GameManager::declareFields(FieldList<GameManager>& f) {
+  f.add("soulParticle", &GameManager::soulParticle);
+  f.add("lightningParticle", &GameManager::lightningParticle, kOptional);
+  f.add("explodeParticles", &GameManager::explodeParticles);
+  f.add("coin", &GameManager::coin, kOptional);
+  f.add("finalPos", &GameManager::finalPos);
+  f.add("door", &GameManager::door, kOptional);
+}
+
+void GameManager::awake() {
+  instance = this;
+}
+
+void GameManager::start() {
+  engine().settings().setInt(kCurrentLevelKey, scene().buildIndex());
+}
+
+}  // namespace dc

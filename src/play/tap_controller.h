@@ -1,0 +1,85 @@
+// The hero's controller: the play state of one attempt at a level, and the
+// hub through which taps, contacts and the level's ending reach the HUD, the
+// camera and the afterimage trail.
+//
+// Each frame it takes a tap that began this frame (while play is allowed) and
+// dashes the hero to the tapped ground point, keeps the "Run" flag in step
+// with the navigation agent, and drops destroyed enemies from `allEnemies`.
+// Every tap that reaches `CheckRay` with moves left spends one; running out
+// is noticed only at the next tap, so the last move's dash can still cut.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/ref.h"
+#include "platform/scene.h"
+
+namespace dc {
+
+class Animator;
+class CameraFollow;
+class NavMeshAgent;
+class Rigidbody;
+class Trail_manager;
+struct RaycastHit;
+
+class TapController : public Component {
+ public:
+  static inline Ref<TapController> instance;
+
+  // The hero's own components, fetched again when it first runs.
+  Ref<Rigidbody> rb;
+  Ref<Animator> animator;      // "Hit", "Exit", "Run"
+  Ref<NavMeshAgent> navAgent;  // walks the hero out after a clear; may be absent
+  int32_t combo = 0;           // the fever multiplier; 1 from the first run on
+  int32_t turns = 0;           // moves left: the level's budget at the start
+  int32_t moves = 0;           // moves spent
+  int32_t enemyKilled = 0;
+  int32_t coinsEarned = 0;
+  float speed = 0;       // level data only
+  float dashSpeed = 0;   // the duration of every dash, in seconds, whatever its length
+  float fillAmount = 0;  // level data only
+  float fillTimer = 0;   // seconds over which the combo meter drains after a cut
+  Ref<Trail_manager> hologramTrail;
+  Ref<GameObject> swordTrail;  // level data only
+  Ref<GameObject> trail;
+  Ref<GameObject> fireParticles;  // shown during fever
+  std::vector<Ref<GameObject>> coins;
+  std::vector<Ref<GameObject>> allEnemies;  // enemy roots still standing
+  Template Indicator;                       // the tap marker
+  Ref<GameObject> tempIndicator;            // the latest tap marker
+  Ref<CameraFollow> mainCamera;
+  bool canPlay = false;  // taps and contacts are handled only while set
+  bool feverMode = false;
+  bool canMoveCam = false;  // each dash's end advances the camera
+  bool canWin = false;
+  bool changeLevel = false;
+  LayerMask mask;  // what the tap ray can hit
+  Ref<GameObject> sword;
+
+  static void declareFields(FieldList<TapController>& f);
+  // Refuses a hero without its own animation state machine.
+  std::string validateFields();
+
+  void awake() override;
+  void start() override;
+  void update() override;
+
+  void StartFunctions();
+  // The tap handler.
+  void CheckRay();
+  // Places a new tap marker over the hit point and retires the previous one.
+  void LoadIndicator(const RaycastHit& hit);
+  void CheckAnimation();
+
+ private:
+  void OutOfMoves();
+  void OnDashComplete();
+  void PruneEnemies();
+};
+
+}  // namespace dc

@@ -1,0 +1,99 @@
+// Tap-to-dash: the tap handler, the end of a dash and the tap marker.
+#include "camera/camera_follow.h"
+#include "effects/trail_manager.h"
+#include "hud/ui_manager.h"
+#include "platform/animation.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/sprite.h"
+#include "platform/template_data.h"
+#include "platform/tween.h"
+#include "play/tap_controller.h"
+
+namespace dc {
+
+namespace {
+
+constexpr float kRayLength = 1000;
+constexpr float kDashTrailAlpha = 0.3f;
+// Markers float at one height, whatever the ground's height at the tap.
+constexpr float kIndicatorHeight = 2.8f;
+constexpr Color kRetiredIndicatorTint{0.5f, 0.5f, 0.5f, 1};
+
+// A clone keeps the rotation its template's root was saved with.
+Quat rootRotation(const Template& templ) {
+  if (!templ || templ.data()->objects.empty()) return kIdentity;
+  return templ.data()->objects.front().rotation;
+}
+
+}  // namespace
+
+void TapController::CheckRay() {
+  if (turns <= 0 || !canPlay) {
+    OutOfMoves();
+    return;
+  }
+  // Every tap that gets this far costs a move, whether or not it dashes.
+  --turns;
+  ++moves;
+  if (UiManager* ui = UiManager::instance.get()) ui->updateTurns();
+
+  Camera* camera = Camera::main(scene());
+  PhysicsWorld* physics = PhysicsWorld::of(scene());
+  if (!camera || !physics) return;
+  const Ray ray = camera->screenPointToRay(engine().input().pointerPosition());
+  RaycastHit hit;
+  if (!physics->raycast(ray, kRayLength, mask, &hit)) return;
+  if (!hit.object || !hit.object->compareTag("Ground")) return;
+
+  hologramTrail->trail_alpha = kDashTrailAlpha;
+  animator->setTrigger("Hit");
+  const Ref<TapController> self(this);
+  scene()
+      .tweens()
+      .move(gameObject(), hit.point, dashSpeed)
+      .ease(Ease::Linear)
+      .snapping(false)
+      .onComplete([self] {
+        if (TapController* controller = self.get()) controller->OnDashComplete();
+      });
+  gameObject().lookAt(hit.point, kUp);
+  LoadIndicator(hit);
+}
+
+// The tap after the last move. It fails the attempt once, as a hazard does:
+// with play stopped, later taps (the lose panel's own button among them)
+// report no more failures, and the dash still under way cuts nothing.
+void TapController::OutOfMoves() {
+  // The last enemy is down and the ending is under way: the win stands.
+  if (allEnemies.empty()) return;
+  if (UiManager* ui = UiManager::instance.get()) {
+    ui->outOfMovePanel->setActive(true);
+    ui->GameOver();
+  }
+  canPlay = false;
+  canWin = false;
+}
+
+void TapController::OnDashComplete() {
+  if (canMoveCam) mainCamera->MoveCamera();
+  animator->setTrigger("Exit");
+  hologramTrail->trail_alpha = 0;
+}
+
+void TapController::LoadIndicator(const RaycastHit& hit) {
+  const Vec3 at{hit.point.x, kIndicatorHeight, hit.point.z};
+  GameObject& marker = scene().instantiate(Indicator, at, rootRotation(Indicator));
+  // Earlier markers stay in the scene, hidden and greyed.
+  if (GameObject* previous = tempIndicator.get()) {
+    previous->setActive(false);
+    if (auto* sprite = previous->getComponent<SpriteRenderer>())
+      sprite->color = kRetiredIndicatorTint;
+    if (auto* pulse = previous->getComponent<Animator>()) pulse->setEnabled(false);
+  }
+  tempIndicator = marker;
+}
+
+}  // namespace dc
