@@ -5,6 +5,8 @@
 #include "camera/follow_player.h"
 #include "camera/shake_on_key.h"
 #include "camera/virtual_camera_shake.h"
+#include "effects/cash_generator.h"
+#include "effects/collect_anim.h"
 #include "effects/move_control.h"
 #include "effects/path_creator.h"
 #include "effects/rotate.h"
@@ -37,6 +39,8 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<PathCreator>("PathCreator");
   registry.add<Rotate>("Rotate");
   registry.add<Move_control>("Move_control");
+  registry.add<CashGenerator>("CashGenerator");
+  registry.add<CollectAnim>("CollectAnim");
 }
 
 }  // namespace dc

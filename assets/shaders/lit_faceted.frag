@@ -13,13 +13,17 @@ uniform vec3 u_emission;
 uniform vec3 u_ambient;
 uniform sampler2DShadow u_shadowMap;
 uniform float u_shadowTexel;  // 1 / shadow map size; 0 turns shadows off
+// Where this frame's casters are in the map (min xy, max xy): lit elsewhere.
+uniform vec4 u_shadowArea;
 
 layout(location = 0) out vec4 o_color;
 
 float sunVisibility(float bias) {
   if (u_shadowTexel <= 0.0) return 1.0;
   vec3 p = v_shadowCoord;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  if (any(lessThanEqual(p.xy, u_shadowArea.xy)) || any(greaterThanEqual(p.xy, u_shadowArea.zw)) ||
+      p.z >= 1.0)
+    return 1.0;
   // One tap of the linear compare filter, as lit.frag.
   return texture(u_shadowMap, vec3(p.xy, p.z - bias));
 }

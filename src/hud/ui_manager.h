@@ -66,6 +66,20 @@ class UiManager : public Component {
   // Button operations: the level scene after this one, or this one again.
   void Continue();
   void Retry();
+
+  // The combo meter, after every cut: adds `amount` to the fill (held in
+  // [0, 1]), shows the multiplier during fever, pops the label and restarts
+  // the drain to empty over the hero's `fillTimer` seconds.
+  void updateCombo(float amount);
+  // Starts fever when the meter is at 0.9 or more (every such call zooms in
+  // again; there is no test whether fever is already on).
+  void FeverMode();
+
+ private:
+  void ComboTimer();
+  // The drain's completion: fever off, whether or not it was on.
+  void FeverEnd();
+  void PopComboText();
 };
 
 }  // namespace dc

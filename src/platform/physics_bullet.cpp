@@ -66,7 +66,7 @@ struct PhysicsNode {
   bool dirty = true;  // shape or body settings changed
   bool fresh = true;  // no sweep start or contact set yet (new, or back from inactive)
   uint64_t poseKey = 0;
-  size_t hot = 0;  // index in the world's sync list
+  size_t hot = 0;  // index in the world's list of nodes to check
   Vec3 scale{1};
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies and movers
@@ -89,6 +89,7 @@ struct PhysicsWorldImpl {
     // Static and trigger AABBs change only when we push a pose.
     world->setForceUpdateAllAabbs(false);
     world->setGravity(btVector3(0, -9.81f, 0));
+    moved.reserve(64);
   }
   ~PhysicsWorldImpl() {
     for (auto& n : nodes) {
@@ -107,29 +108,44 @@ struct PhysicsWorldImpl {
   std::vector<std::unique_ptr<PhysicsNode>> nodes;  // in the order they came
   std::unordered_map<uint64_t, PhysicsNode*> byId;
   uint64_t nextId = 1;
-  // What the sync reads of each node, packed in node order so a step over a
-  // thousand resting colliders stays within a few cache lines apiece.
+  // What the sync reads of every node, packed in node order. Moves and
+  // activity changes are told (the scene lists moved objects, activeChanged
+  // reports activity); a component's enabled flag is not, so the sync reads
+  // that one flag of each node and nothing else of a node left alone.
   struct Hot {
-    const GameObject* owner;
     const Component* comp;
     PhysicsNode* node;
-    uint64_t key;
-    bool settled;  // in the world, built, at `key`: nothing to do while it holds
+    bool enabled;  // as the node was last brought in line with
+    bool queued;   // in `pending`
   };
   std::vector<Hot> hot;
+  // Hot indices of the nodes to bring in line at the next sync.
+  std::vector<size_t> pending;
   bool hotStale = true;
+  // Scratch list of the objects moved since the last sync.
+  std::vector<GameObject*> moved;
+  void queue(size_t index) {
+    Hot& h = hot[index];
+    if (h.queued) return;
+    h.queued = true;
+    pending.push_back(index);
+  }
   void unsettle(PhysicsNode& n) {
-    if (!hotStale) hot[n.hot].settled = false;
+    if (!hotStale) queue(n.hot);
   }
   void refreshHot() {
     if (!hotStale) return;
     hot.clear();
+    pending.clear();
     for (auto& n : nodes) {
       n->hot = hot.size();
       const Component* comp = n->collider ? static_cast<const Component*>(n->collider)
                                           : static_cast<const Component*>(n->body);
-      hot.push_back({n->owner, comp, n.get(), n->poseKey, false});
+      hot.push_back({comp, n.get(), comp->enabled(), true});
+      pending.push_back(n->hot);
     }
+    // Reserved whole, so queueing during a step never allocates.
+    pending.reserve(hot.size());
     hotStale = false;
   }
 
@@ -378,45 +394,72 @@ struct PhysicsWorldImpl {
 
   // [SECTION] Sync
 
+  // Queues the nodes of `o` (activity changed, or it moved).
+  void queueObject(const GameObject& o) {
+    for (auto& c : o.components()) {
+      if (auto* col = dynamic_cast<const Collider*>(c.get()); col && col->node_)
+        unsettle(*col->node_);
+      else if (auto* b = dynamic_cast<const Rigidbody*>(c.get()); b && b->node_)
+        unsettle(*b->node_);
+    }
+  }
+  // A write to an object moves everything under it too.
+  void queueSubtree(const GameObject& o) {
+    queueObject(o);
+    for (size_t i = 0; i < o.childCount(); ++i) queueSubtree(*o.child(i));
+  }
+
   // Brings every node in line with its components and object: built, in or out
-  // of the world, at its object's pose. Cheap when nothing moved: one walk up
-  // each collider's parent chain.
+  // of the world, at its object's pose. Only the nodes under objects moved
+  // since the last sync, those whose activity, settings or enabled flag
+  // changed, are looked at; the rest cost one flag read each.
   void sync() {
     refreshHot();
-    for (Hot& h : hot) {
-      uint64_t key = 0;
-      bool active = true;
-      for (const GameObject* at = h.owner; at; at = at->parent()) {
-        key = mix(key, at);
-        active = active && at->activeSelf();
+    scene.takeTransformChanges(moved);
+    for (const GameObject* o : moved)
+      if (o->alive()) queueSubtree(*o);
+    moved.clear();
+    for (size_t i = 0; i < hot.size(); ++i)
+      if (hot[i].comp->enabled() != hot[i].enabled) queue(i);
+    if (pending.empty()) return;
+    // In node order, as a full pass would go: Bullet's broadphase, and so the
+    // simulation, depends on the order of updates.
+    std::sort(pending.begin(), pending.end());
+    for (size_t i : pending) {
+      // Still marked queued while it is brought in line, so the removals and
+      // rebuilds it goes through do not queue it again.
+      bringInLine(hot[i]);
+      hot[i].queued = false;
+    }
+    pending.clear();
+  }
+
+  void bringInLine(Hot& h) {
+    h.enabled = h.comp->enabled();
+    PhysicsNode& n = *h.node;
+    const GameObject& o = *n.owner;
+    if (!h.enabled || !o.activeInHierarchy()) {
+      if (n.inWorld) leave(n);
+      return;
+    }
+    if (n.dirty || !n.object || o.lossyScale() != n.scale) {
+      unbuild(n);
+      build(n);
+    }
+    if (!n.inWorld) addToWorld(n);
+    // Dynamic bodies wrote their pose back after the last step: that write
+    // lists them as moved, but the key tells it is what Bullet has.
+    if (const uint64_t key = poseKeyOf(o); key != n.poseKey) {
+      const btTransform pose = shapePose(n);
+      n.object->setWorldTransform(pose);
+      // A dynamic body moved by code is teleported; a kinematic one keeps
+      // its previous pose so Bullet gives it the velocity of the move.
+      if (btRigidBody* r = n.rigid(); r && n.dynamic) {
+        r->setInterpolationWorldTransform(pose);
+        r->activate(true);
       }
-      const bool want = active && h.comp->enabled();
-      if (want && h.settled && key == h.key) continue;
-      PhysicsNode& n = *h.node;
-      const GameObject& o = *n.owner;
-      if (!want) {
-        if (n.inWorld) leave(n);
-        continue;
-      }
-      if (n.dirty || !n.object || o.lossyScale() != n.scale) {
-        unbuild(n);
-        build(n);
-      }
-      if (!n.inWorld) addToWorld(n);
-      if (key != n.poseKey) {
-        const btTransform pose = shapePose(n);
-        n.object->setWorldTransform(pose);
-        // A dynamic body moved by code is teleported; a kinematic one keeps
-        // its previous pose so Bullet gives it the velocity of the move.
-        if (btRigidBody* r = n.rigid(); r && n.dynamic) {
-          r->setInterpolationWorldTransform(pose);
-          r->activate(true);
-        }
-        world->updateSingleAabb(n.object.get());
-        n.poseKey = key;
-      }
-      h.key = key;
-      h.settled = true;
+      world->updateSingleAabb(n.object.get());
+      n.poseKey = key;
     }
   }
 
@@ -456,7 +499,6 @@ struct PhysicsWorldImpl {
       if (const Collider* c = n->collider) p -= q * (c->center() * glm::abs(o.lossyScale()));
       o.setPositionAndRotation(p, q);
       n->poseKey = poseKeyOf(o);
-      if (!hotStale) hot[n->hot].key = n->poseKey;
     }
     deliverContacts();
   }
@@ -645,7 +687,9 @@ struct PhysicsWorldImpl {
 
 // [SECTION] PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<PhysicsWorldImpl>(scene)) {}
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<PhysicsWorldImpl>(scene)) {
+  scene.trackTransformChanges();
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::of(Scene& scene) {
@@ -703,7 +747,10 @@ void PhysicsWorld::componentRemoved(Component& c) {
 void PhysicsWorld::activeChanged(GameObject& o) {
   // Leaving is immediate (a deactivated trigger gets no more contacts);
   // coming back waits for the next sync, which also pushes the pose.
-  if (o.activeInHierarchy()) return;
+  if (o.activeInHierarchy()) {
+    impl_->queueObject(o);
+    return;
+  }
   for (auto& c : o.components()) {
     PhysicsNode* n = nullptr;
     if (auto* col = dynamic_cast<Collider*>(c.get())) n = col->node_;

@@ -100,6 +100,13 @@ void GameObject::setParent(GameObject* parent) {
   if (was != activeInHierarchy()) activeChanged(!was);
 }
 
+void GameObject::markTransformChanged() {
+  ++transformVersion_;
+  if (transformListed_ || !scene_->tracksTransforms_) return;
+  transformListed_ = true;
+  scene_->transformChanged_.push_back(this);
+}
+
 void GameObject::setLocalPosition(Vec3 p) {
   if (!isFinite(p)) return;
   localPosition_ = p;
@@ -309,6 +316,18 @@ void Scene::update() {
   }
 }
 
+void Scene::trackTransformChanges() {
+  if (tracksTransforms_) return;
+  tracksTransforms_ = true;
+  transformChanged_.reserve(64);
+}
+
+void Scene::takeTransformChanges(std::vector<GameObject*>& out) {
+  out.clear();
+  out.swap(transformChanged_);
+  for (GameObject* o : out) o->transformListed_ = false;
+}
+
 void Scene::fixedStep(double dt) {
   for (auto& s : systems_) s->fixedStep(dt);
 }
@@ -316,6 +335,10 @@ void Scene::fixedStep(double dt) {
 void Scene::freeDestroyed() {
   if (!pendingFree_) return;
   pendingFree_ = false;
+  // The list of moved objects must not outlive what it points at.
+  transformChanged_.erase(std::remove_if(transformChanged_.begin(), transformChanged_.end(),
+                                         [](const GameObject* o) { return !o->alive(); }),
+                          transformChanged_.end());
   for (auto& o : objects_) {
     auto& cs = o->components_;
     cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return !c->alive(); }), cs.end());

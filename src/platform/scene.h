@@ -145,7 +145,7 @@ class GameObject : public Handled {
   friend class Scene;
   friend class LevelLoader;
   void attach(std::shared_ptr<Component> c);
-  void markTransformChanged() { ++transformVersion_; }
+  void markTransformChanged();
   void activeChanged(bool nowActive);
 
   Scene* scene_;
@@ -159,6 +159,7 @@ class GameObject : public Handled {
   Quat localRotation_ = kIdentity;
   Vec3 localScale_{1};
   unsigned transformVersion_ = 0;
+  bool transformListed_ = false;  // in the scene's list of moved objects
   std::vector<std::shared_ptr<Component>> components_;
 };
 
@@ -224,6 +225,16 @@ class Scene {
   // immediately.
   bool running() const { return running_; }
 
+  // --- transform changes, for the physics world (their one reader)
+  // From this call on, every object whose own transform is written is listed,
+  // once until the list is taken. Its subtree moved with it: a reader walks it.
+  void trackTransformChanges();
+  // Hands over the objects listed since the last take, in the order of their
+  // first write (destroyed ones included until the frame ends). `out` is
+  // cleared first; the two lists trade storage, so a steady frame allocates
+  // nothing.
+  void takeTransformChanges(std::vector<GameObject*>& out);
+
  private:
   friend class GameObject;
   friend class LevelLoader;
@@ -237,6 +248,8 @@ class Scene {
   std::string path_;
   bool running_ = false;
   bool pendingFree_ = false;
+  bool tracksTransforms_ = false;
+  std::vector<GameObject*> transformChanged_;
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<Scheduler> sequences_;

@@ -17,11 +17,14 @@
 #include "platform/fields.h"
 #include "platform/ref.h"
 #include "platform/scene.h"
+#include "platform/sequence.h"
 
 namespace dc {
 
 class Animator;
 class CameraFollow;
+class Collider;
+class Enemy;
 class NavMeshAgent;
 class Rigidbody;
 class Trail_manager;
@@ -68,6 +71,9 @@ class TapController : public Component {
   void awake() override;
   void start() override;
   void update() override;
+  // The contact handler: an enemy, a barrel or an obstacle, tried in that
+  // order; only while `canPlay` is set.
+  void onTriggerEnter(Collider& other) override;
 
   void StartFunctions();
   // The tap handler.
@@ -76,10 +82,36 @@ class TapController : public Component {
   void LoadIndicator(const RaycastHit& hit);
   void CheckAnimation();
 
+  // The clear sequence, started on this component after every cut. It ends
+  // at once while enemies stand; otherwise it gathers the coins and, for the
+  // first run of the attempt that finds the level cleared, plays the ending.
+  Sequence CheckEnemy();
+
  private:
   void OutOfMoves();
   void OnDashComplete();
   void PruneEnemies();
+
+  // ---- enemy contact and defeat
+  void CutEnemy(Enemy& enemy, GameObject& contact);
+  Sequence HitEnemy(Ref<GameObject> enemy);
+  void Defeat(GameObject& enemy);
+  void FeedCombo();
+
+  // ---- the level's ending
+  void LiftCoins();
+  void LiftCoin(const Ref<GameObject>& coin);
+  void FlyCoin(const Ref<GameObject>& coin);
+  void PickUpCoin(const Ref<GameObject>& coin);
+  void WalkOut();
+  void ShowWin();
+
+  // The first run of `CheckEnemy` to find the level cleared has taken the
+  // ending; later runs only gather coins that no chain drives yet, so a win
+  // ends once and sends one completion event.
+  bool endingTaken_ = false;
+  // Coins whose rise-and-flight chain has started, so no coin gets two.
+  std::vector<Ref<GameObject>> gathering_;
 };
 
 }  // namespace dc

@@ -168,6 +168,7 @@ const GpuMesh* MeshCache::get(const std::shared_ptr<const Mesh>& mesh) {
       return nullptr;
     }
     uploadMesh(*mesh, e.gpu);
+    e.gpu.upload = ++uploads_;
   }
   return &e.gpu;
 }

@@ -43,6 +43,9 @@ struct GpuMesh {
   VertexArray depthVertexArray;
   Buffer depthIndices;
   uint64_t revision = 0;
+  // Counts uploads across the cache: a new number means new contents, even
+  // at the address of a mesh that is gone.
+  uint64_t upload = 0;
   GLsizei indexCount = 0;
   // A mesh without normals is drawn flat: its triangles are split so each
   // has its own vertices, and index i then means vertex i.
@@ -77,6 +80,7 @@ class MeshCache {
     GpuMesh gpu;
   };
   std::unordered_map<const Mesh*, Entry> entries_;
+  uint64_t uploads_ = 0;
 };
 
 // Uploads `mesh` into `out` (its GL objects made when missing).

@@ -32,6 +32,8 @@ class QuadBatch {
   void triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 uvA, Vec2 uvB, Vec2 uvC, Color color);
   bool empty() const { return vertices_.empty(); }
   size_t triangleCount() const { return vertices_.size() / 3; }
+  // Every vertex, three to a triangle, in draw order once sorted.
+  const std::vector<BatchVertex>& vertices() const { return vertices_; }
   // Orders runs from far to near (larger depth first), keeping the order of
   // equal ones.
   void sortBackToFront();

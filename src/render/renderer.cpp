@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>  // PROBE
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -20,6 +19,7 @@
 #include "render/quad_builders.h"
 #include "render/render_target.h"
 #include "render/shader.h"
+#include "render/shadow_updates.h"
 #include "render/texture_cache.h"
 
 namespace dc {
@@ -35,7 +35,7 @@ struct MeshProgram {
   gl::ShaderProgram program;
   GLint model = -1, normalMatrix = -1, viewProjection = -1, lightViewProjection = -1;
   GLint joints = -1, towardsSun = -1, sunColor = -1, ambient = -1, shadowMap = -1;
-  GLint shadowTexel = -1, cameraPosition = -1, emission = -1;
+  GLint shadowTexel = -1, shadowArea = -1, cameraPosition = -1, emission = -1;
   // Material property name → uniform location (-1 when the program has none).
   std::unordered_map<std::string, GLint> properties;
 
@@ -51,6 +51,7 @@ struct MeshProgram {
     ambient = u("u_ambient");
     shadowMap = u("u_shadowMap");
     shadowTexel = u("u_shadowTexel");
+    shadowArea = u("u_shadowArea");
     cameraPosition = u("u_cameraPosition");
     emission = u("u_emission");
   }
@@ -63,7 +64,7 @@ struct MeshProgram {
 
 struct MeshItem {
   const gl::GpuMesh* mesh;
-  Vec4 sphere;  // world centre and radius; radius < 0 never culls
+  Vec4 sphere;  // world centre and radius, around every vertex
   SubMesh range;
   const Material* material;
   Mat4 model;
@@ -101,6 +102,28 @@ Mat4 sunViewProjection(const CameraView& view, const RenderSettings& s) {
   return glm::ortho(-r, r, -r, r, 0.1f, r * 6) * lightView;
 }
 
+// A sphere (centre, radius) carried by `m`, grown by its largest scale.
+Vec4 sphereThrough(const Mat4& m, const float sphere[4]) {
+  const Vec3 c = Vec3(m * Vec4(sphere[0], sphere[1], sphere[2], 1));
+  const float scale =
+      std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+  return Vec4(c, sphere[3] * scale);
+}
+
+// Around a posed skinned mesh: every skinned vertex is a weighted mean of
+// where its joints (or, with no weight, its object) would carry it, so it
+// lies in the box around the bind-pose sphere carried by each of them.
+Vec4 posedBounds(const float bindSphere[4], const Mat4& model, const std::vector<Mat4>& joints) {
+  const Vec4 first = sphereThrough(model, bindSphere);
+  Vec3 lo = Vec3(first) - first.w, hi = Vec3(first) + first.w;
+  for (const Mat4& joint : joints) {
+    const Vec4 s = sphereThrough(joint, bindSphere);
+    lo = glm::min(lo, Vec3(s) - s.w);
+    hi = glm::max(hi, Vec3(s) + s.w);
+  }
+  return Vec4((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
+}
+
 // The six planes of a view-projection's frustum, pointing inwards.
 struct Frustum {
   std::array<Vec4, 6> planes;
@@ -110,7 +133,6 @@ struct Frustum {
     for (Vec4& p : planes) p /= glm::length(Vec3(p));
   }
   bool sees(const Vec4& sphere) const {
-    if (sphere.w < 0) return true;
     for (const Vec4& p : planes)
       if (glm::dot(Vec3(p), Vec3(sphere)) + p.w < -sphere.w) return false;
     return true;
@@ -146,12 +168,19 @@ struct Renderer::Impl {
   gl::Texture shadowDepth;
   gl::Framebuffer shadowFramebuffer;
   int shadowSize = 0;
+  // The part of the shadow map this frame's casters drew, in texture
+  // coordinates (min x, min y, max x, max y); lit everywhere outside it.
+  Vec4 shadowArea{0};
+  gl::ShadowUpdates shadowUpdates;
+  std::vector<const MeshItem*> casters;
+  std::vector<gl::CasterPrint> prints;
 
   // Per-frame scratch, kept so a steady frame does not allocate.
   std::vector<MeshItem> opaque, transparent;
   std::vector<std::vector<Mat4>> palettes;
   size_t palettesUsed = 0;
   bool warnedJoints = false;
+  bool culling = false;  // GL_CULL_FACE as last set
 
   static const char* vertexFile(bool skinned, bool faceted) {
     if (faceted) return skinned ? "skinned_faceted.vert" : "mesh_faceted.vert";
@@ -205,6 +234,7 @@ struct Renderer::Impl {
     const int size = std::max(16, settings.shadowMapSize);
     if (shadowDepth && size == shadowSize) return;
     shadowSize = size;
+    shadowUpdates.forget();
     shadowDepth = gl::Texture::make();
     glBindTexture(GL_TEXTURE_2D, shadowDepth.id());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
@@ -235,14 +265,8 @@ struct Renderer::Impl {
     const gl::GpuMesh* gpu = meshes->get(mesh);
     if (!gpu) return;
     const auto& materials = r.materials();
-    // A posed skinned mesh may be anywhere its joints are: never culled.
-    Vec4 bounds{0, 0, 0, -1};
-    if (palette < 0) {
-      const Vec3 c = Vec3(model * Vec4(gpu->bounds[0], gpu->bounds[1], gpu->bounds[2], 1));
-      const float scale = std::max(
-          {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-      bounds = Vec4(c, gpu->bounds[3] * scale);
-    }
+    const Vec4 bounds = palette < 0 ? sphereThrough(model, gpu->bounds)
+                                    : posedBounds(gpu->bounds, model, palettes[size_t(palette)]);
     for (size_t i = 0; i < mesh->submeshCount(); ++i) {
       const Material* material =
           materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)].get();
@@ -252,11 +276,8 @@ struct Renderer::Impl {
       const SubMesh range = mesh->submesh(i);
       // The flat faces (first in the range) and the rest are drawn apart, each
       // with its own program; the trail's rim follows the view, so it has one.
-      static const bool kProbeOff = std::getenv("RPERF_NOFLAT");  // PROBE
-      const uint32_t flat = kProbeOff ? 0
-                            : look == Look::Trail || i >= gpu->flatIndexCount.size()
-                                ? 0
-                                : gpu->flatIndexCount[i];
+      const uint32_t flat =
+          look == Look::Trail || i >= gpu->flatIndexCount.size() ? 0 : gpu->flatIndexCount[i];
       const SubMesh parts[2] = {{range.firstIndex, flat},
                                 {range.firstIndex + flat, range.indexCount - flat}};
       for (int part = 0; part < 2; ++part) {
@@ -377,6 +398,8 @@ struct Renderer::Impl {
     if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowUnit);
     if (p.shadowTexel >= 0)
       glUniform1f(p.shadowTexel, settings.shadows ? 1.0f / float(shadowSize) : 0.0f);
+    if (p.shadowArea >= 0)
+      glUniform4f(p.shadowArea, shadowArea.x, shadowArea.y, shadowArea.z, shadowArea.w);
     if (p.cameraPosition >= 0)
       glUniform3f(p.cameraPosition, view.position.x, view.position.y, view.position.z);
     if (p.emission >= 0) glUniform3f(p.emission, 0, 0, 0);
@@ -406,7 +429,6 @@ struct Renderer::Impl {
   }
 
   // Face culling as the next draw wants it, switched only when it changes.
-  bool culling = false;
   void cullBackFaces(bool on) {
     if (on == culling) return;
     culling = on;
@@ -416,30 +438,98 @@ struct Renderer::Impl {
       glDisable(GL_CULL_FACE);
   }
 
+  bool castsShadow(const MeshItem& item, const Frustum& sunBox) const {
+    return item.castShadows && item.look != Look::Trail && sunBox.sees(item.sphere);
+  }
+
+  // The texels a caster may write: the box around its sphere seen by the sun,
+  // a few texels wider so that the lit shaders' filter, reading next to it,
+  // reads cleared texels there.
+  gl::TexelRect texelsOf(const MeshItem& item, const Mat4& light) const {
+    Vec2 lo(1e30f), hi(-1e30f);
+    const Vec3 c(item.sphere);
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 d(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+      const Vec2 p = Vec2(light * Vec4(c + d * item.sphere.w, 1)) * 0.5f + 0.5f;
+      lo = glm::min(lo, p), hi = glm::max(hi, p);
+    }
+    const float size = float(shadowSize);
+    return {glm::max(glm::ivec2(glm::floor(lo * size)) - 4, glm::ivec2(0)),
+            glm::min(glm::ivec2(glm::ceil(hi * size)) + 4, glm::ivec2(shadowSize))};
+  }
+
+  // Clears `rect` and draws every caster that reaches it.
+  void redrawShadow(const gl::TexelRect& rect, const Mat4& light) {
+    glScissor(rect.min.x, rect.min.y, rect.max.x - rect.min.x, rect.max.y - rect.min.y);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (bool skinned : {false, true}) {
+      MeshProgram& p = skinned ? depthSkinned : depth;
+      bool used = false;
+      for (const gl::CasterPrint& print : shadowUpdates.prints()) {
+        const MeshItem& item = *casters[print.caster];
+        if ((item.palette >= 0) != skinned || !print.texels.overlaps(rect)) continue;
+        if (!used) {
+          glUseProgram(p.program.id());
+          glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, glm::value_ptr(light));
+          used = true;
+        }
+        // Both sides: with the slope offset, the faces turned away from the
+        // sun still close the shadow's thin edges.
+        drawItem(item, p, true);
+      }
+    }
+  }
+
+  // The map is kept between frames; only what changed is drawn again (see
+  // shadow_updates.h). Outside `shadowArea` the lit shaders take the sun as
+  // unblocked without reading the map, as the far plane there would say.
   void shadowPass(const Mat4& light) {
     ensureShadowMap();
+    shadowArea = Vec4(0);
+    if (!settings.shadows) {
+      shadowUpdates.forget();
+      return;
+    }
+    const Frustum sunBox(light);
+    casters.clear();
+    prints.clear();
+    for (const auto* list : {&opaque, &transparent})
+      for (const MeshItem& item : *list) {
+        if (!castsShadow(item, sunBox)) continue;
+        gl::CasterPrint print;
+        print.mesh = item.mesh;
+        print.upload = item.mesh->upload;
+        print.firstIndex = item.range.firstIndex;
+        print.indexCount = item.range.indexCount;
+        print.model = item.model;
+        if (item.palette >= 0) print.pose = gl::poseOf(palettes[size_t(item.palette)]);
+        print.texels = texelsOf(item, light);
+        print.caster = casters.size();
+        casters.push_back(&item);
+        prints.push_back(print);
+      }
+    const gl::ShadowUpdates::Plan& plan = shadowUpdates.plan(light, shadowSize, prints);
+    gl::TexelRect all;
+    for (const gl::CasterPrint& print : shadowUpdates.prints())
+      all = all.empty() ? print.texels
+                        : gl::TexelRect{glm::min(all.min, print.texels.min),
+                                        glm::max(all.max, print.texels.max)};
+    if (!all.empty()) shadowArea = Vec4(Vec2(all.min + 2), Vec2(all.max - 2)) / float(shadowSize);
+    if (plan.whole ? plan.area.empty() : plan.redraw.empty()) return;
+
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer.id());
     glViewport(0, 0, shadowSize, shadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    if (!settings.shadows) return;
+    glEnable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    const Frustum sunBox(light);
-    for (bool skinned : {false, true}) {
-      MeshProgram& p = skinned ? depthSkinned : depth;
-      glUseProgram(p.program.id());
-      glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, glm::value_ptr(light));
-      for (const auto* list : {&opaque, &transparent})
-        for (const MeshItem& item : *list)
-          if (item.castShadows && item.look != Look::Trail && (item.palette >= 0) == skinned &&
-              sunBox.sees(item.sphere))
-            // Both sides: with the slope offset, the faces turned away from
-            // the sun still close the shadow's thin edges.
-            drawItem(item, p, true);
-    }
+    if (plan.whole)
+      redrawShadow(plan.area, light);
+    else
+      for (const gl::TexelRect& rect : plan.redraw) redrawShadow(rect, light);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
   }
 
   // Transparent meshes and the world's quads interleaved far to near: each

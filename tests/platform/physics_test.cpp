@@ -186,6 +186,20 @@ TEST_F(PhysicsTest, EachStepsContactsAreDeliveredBeforeTheNextStep) {
   EXPECT_EQ(log.frames, std::vector<int64_t>({frame, frame}));
 }
 
+// A trigger moved by a delivery after the first step is found by the second.
+TEST_F(PhysicsTest, ATriggerMovedBetweenTwoStepsOfAFrameIsSeenByTheSecond) {
+  box("a", {3, 0, 0}, {1, 1, 1}, true);
+  GameObject& b = box("b", {0, 0, 30}, {1, 1, 1}, true);
+  ContactLog& log = hero();
+  f.frames(2);
+  log.onEnter = [&](Collider& other) {
+    if (other.gameObject().name() == "a") b.setPosition({3, 0, 0});
+  };
+  log.gameObject().setPosition({3, 0, 0});
+  f.engine.runFrame(0.04);  // two fixed steps
+  EXPECT_EQ(log.names, std::vector<std::string>({"a", "b"}));
+}
+
 TEST_F(PhysicsTest, ContactsGoToTheBodysObjectFromAChildCollider) {
   GameObject& h = scene().createObject("hero");
   h.addComponent<Rigidbody>().setKinematic(true);
@@ -273,6 +287,71 @@ TEST_F(PhysicsTest, RaysSeeCodeMovesAndActivityAtOnce) {
   EXPECT_TRUE(world().raycast(ray, 100, LayerMask{~0u}, &hit));
   b.getComponent<BoxCollider>()->setEnabled(false);
   EXPECT_FALSE(world().raycast(ray, 100, LayerMask{~0u}, &hit));
+}
+
+// Only the moved object is written; the colliders under it move all the same.
+TEST_F(PhysicsTest, CollidersUnderAMovedParentAreSeenAtOnce) {
+  GameObject& rig = scene().createObject("rig");
+  GameObject& arm = scene().createObject("arm", &rig);
+  GameObject& tip = box("tip", {0, 0, 5}, {1, 1, 1}, false);
+  tip.setParent(&arm);
+  f.frames(2);
+  RaycastHit hit;
+  const Ray ray{{10, 0, 0}, {0, 0, 1}};
+  EXPECT_FALSE(world().raycast(ray, 100, LayerMask{~0u}, &hit));
+  rig.setPosition({10, 0, 0});
+  ASSERT_TRUE(world().raycast(ray, 100, LayerMask{~0u}, &hit));
+  EXPECT_EQ(hit.object->name(), "tip");
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  // A scale written above it reshapes it too.
+  rig.setLocalScale(Vec3(3));
+  ASSERT_TRUE(world().raycast(Ray{{10, 0, 20}, {0, 0, -1}}, 100, LayerMask{~0u}, &hit));
+  EXPECT_NEAR(hit.distance, 20 - (15 + 1.5f), 1e-3f);
+}
+
+TEST_F(PhysicsTest, AReparentedColliderFollowsItsNewParentOnly) {
+  GameObject& oldRig = scene().createObject("old");
+  GameObject& newRig = scene().createObject("new");
+  newRig.setPosition({0, 0, 20});
+  GameObject& b = box("b", {0, 0, 5}, {1, 1, 1}, false);
+  b.setParent(&oldRig);
+  f.frames(2);
+  b.setParent(&newRig);
+  oldRig.setPosition({0, 50, 0});
+  newRig.setPosition({10, 0, 20});
+  RaycastHit hit;
+  ASSERT_TRUE(world().raycast(Ray{{10, 0, 0}, {0, 0, 1}}, 100, LayerMask{~0u}, &hit));
+  EXPECT_EQ(hit.object->name(), "b");
+  EXPECT_FALSE(world().raycast(Ray{{0, 0, 0}, {0, 0, 1}}, 100, LayerMask{~0u}, &hit));
+}
+
+// Moved while its parent was inactive, the collider comes back where it is now.
+TEST_F(PhysicsTest, AColliderBackFromAnInactiveParentIsAtItsNewPose) {
+  GameObject& rig = scene().createObject("rig");
+  GameObject& b = box("b", {0, 0, 5}, {1, 1, 1}, false);
+  b.setParent(&rig);
+  f.frames(2);
+  rig.setActive(false);
+  f.frames(2);
+  rig.setPosition({10, 0, 0});
+  f.frames(2);
+  rig.setActive(true);
+  RaycastHit hit;
+  EXPECT_TRUE(world().raycast(Ray{{10, 0, 0}, {0, 0, 1}}, 100, LayerMask{~0u}, &hit));
+  EXPECT_FALSE(world().raycast(Ray{{0, 0, 0}, {0, 0, 1}}, 100, LayerMask{~0u}, &hit));
+}
+
+// The enabled flag is the base component's, set with no word to the world.
+TEST_F(PhysicsTest, AColliderDisabledAndEnabledAgainIsBackForRays) {
+  GameObject& b = box("b", {0, 0, 5}, {1, 1, 1}, false);
+  f.frames(2);
+  Component& asComponent = *b.getComponent<BoxCollider>();
+  const Ray ray{{0, 0, 0}, {0, 0, 1}};
+  RaycastHit hit;
+  asComponent.setEnabled(false);
+  EXPECT_FALSE(world().raycast(ray, 100, LayerMask{~0u}, &hit));
+  asComponent.setEnabled(true);
+  EXPECT_TRUE(world().raycast(ray, 100, LayerMask{~0u}, &hit));
 }
 
 TEST_F(PhysicsTest, BadRaysHitNothing) {

@@ -104,7 +104,8 @@ TEST(Scene, FrameOrderIsUpdatesPhysicsTweensSequences) {
   r.startSequence(Looper::run(&j));
   j.lines.clear();
   f.frames(1, 0.02);
-  EXPECT_EQ(j.lines, (std::vector<std::string>{"r:start", "r:update", "fixed", "tween", "sequence"}));
+  EXPECT_EQ(j.lines,
+            (std::vector<std::string>{"r:start", "r:update", "fixed", "tween", "sequence"}));
 }
 
 TEST(Scene, ClonesAndNewComponentsRegisterAtOnceAndStartBeforeTheirFirstStep) {
@@ -118,8 +119,7 @@ TEST(Scene, ClonesAndNewComponentsRegisterAtOnceAndStartBeforeTheirFirstStep) {
   addRecorder(b, j, "b");
   EXPECT_EQ(j.lines, std::vector<std::string>{"b:awake"});
   f.frames(1);
-  EXPECT_EQ(j.lines,
-            (std::vector<std::string>{"b:awake", "a:update", "b:start", "b:update"}));
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"b:awake", "a:update", "b:start", "b:update"}));
 }
 
 TEST(Scene, ReparentingKeepsTheWorldPose) {
@@ -134,6 +134,28 @@ TEST(Scene, ReparentingKeepsTheWorldPose) {
   EXPECT_NEAR(glm::distance(sword.position(), before), 0, 1e-5);
   EXPECT_EQ(hero.childCount(), 0u);
   EXPECT_NEAR(glm::distance(before, Vec3(2, 1, 4)), 0, 1e-5);
+}
+
+TEST(Scene, MovedObjectsAreListedOnceUntilTakenAndDestroyedOnesLeaveAtTheFrameEnd) {
+  EngineFixture f;
+  GameObject& a = f.scene().createObject("A");
+  a.setPosition({1, 0, 0});  // before tracking: not listed
+  f.scene().trackTransformChanges();
+  GameObject& b = f.scene().createObject("B");
+  b.setLocalScale(Vec3(2));
+  a.setPosition({2, 0, 0});
+  b.setRotation(eulerDegrees({0, 90, 0}));
+  std::vector<GameObject*> moved;
+  f.scene().takeTransformChanges(moved);
+  EXPECT_EQ(moved, (std::vector<GameObject*>{&b, &a}));
+  f.scene().takeTransformChanges(moved);
+  EXPECT_TRUE(moved.empty());
+  a.setPosition({3, 0, 0});
+  b.setPosition({3, 0, 0});
+  f.scene().destroy(b);
+  f.frames(1);
+  f.scene().takeTransformChanges(moved);
+  EXPECT_EQ(moved, std::vector<GameObject*>{&a});
 }
 
 TEST(Scene, LookRotationTowardsZeroOrVerticalKeepsTheRotation) {

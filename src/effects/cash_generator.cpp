@@ -1,0 +1,64 @@
+#include "effects/cash_generator.h"
+
+#include <string>
+
+#include "platform/ease.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "play/tap_controller.h"
+
+namespace dc {
+
+namespace {
+
+constexpr int32_t kCoinsPerBurst = 5;
+// Coins settle at one height, whatever the height of their markers.
+constexpr float kLandingHeight = 3;
+constexpr float kJumpPower = 4;
+constexpr int kJumps = 1;
+constexpr float kJumpDuration = 1;
+
+}  // namespace
+
+void CashGenerator::declareFields(FieldList<CashGenerator>& f) {
+  f.add("coin", &CashGenerator::coin);
+  f.add("positions", &CashGenerator::positions);
+  f.add("currentPos", &CashGenerator::currentPos);
+}
+
+void CashGenerator::GenerateCash(Vec3 pos) {
+  startSequence(GenerateCashAnimate(pos));
+}
+
+Sequence CashGenerator::GenerateCashAnimate(Vec3 pos) {
+  for (int32_t made = 0; made < kCoinsPerBurst; ++made) {
+    GameObject& clone = scene().instantiate(coin, pos, kIdentity);
+    if (TapController* hero = TapController::instance.get()) hero->coins.push_back(clone);
+    if (!Launch(clone)) co_return;
+    co_await nextFrame();
+    ++currentPos;
+  }
+}
+
+bool CashGenerator::Launch(GameObject& clone) {
+  const bool listed = currentPos >= 0 && size_t(currentPos) < positions.size();
+  GameObject* marker = listed ? positions[size_t(currentPos)].get() : nullptr;
+  if (!marker) {
+    // The coin is already listed with the hero, so it is still gathered and
+    // counted; it just stays where the enemy fell.
+    engine().log().line("CashGenerator on '" + gameObject().path() +
+                        "': no landing marker at currentPos " + std::to_string(currentPos) + " (" +
+                        std::to_string(positions.size()) + " markers); the burst stops");
+    return false;
+  }
+  const Vec3 mark = marker->position();
+  const Vec3 landing{mark.x, kLandingHeight, mark.z};
+  scene()
+      .tweens()
+      .jump(clone, landing, kJumpPower, kJumps, kJumpDuration, /*snapping=*/false)
+      .ease(Ease::OutBounce);
+  return true;
+}
+
+}  // namespace dc

@@ -1,0 +1,115 @@
+// Contacts of the hero: an enemy touched during play is cut at once, and its
+// defeat (`HitEnemy`) plays out over the next moment; a barrel or an obstacle
+// ends the attempt.
+#include "camera/camera_follow.h"
+#include "effects/cash_generator.h"
+#include "hud/ui_manager.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/tween_preset.h"
+#include "play/enemy.h"
+#include "play/explosion.h"
+#include "play/game_manager.h"
+#include "play/obstacle.h"
+#include "play/tap_controller.h"
+
+namespace dc {
+
+namespace {
+
+// Outside fever a cut fills the meter and the drain takes 8 s; in fever a
+// cut only raises the multiplier and shortens the drain to 2 s.
+constexpr float kCutFill = 0.3f;
+constexpr float kDrainTime = 8;
+constexpr float kFeverDrainTime = 2;
+
+// After the last cut: half a second, then slow motion for 0.3 s of scaled
+// time (1 s of real time), then the camera catches up.
+constexpr float kSlowMotionDelay = 0.5f;
+constexpr float kSlowMotionScale = 0.3f;
+constexpr float kSlowMotionTime = 0.3f;
+
+// The enemy behind an "Enemy" contact that is still standing, or null: a
+// cut enemy's collider is "Untagged" and its component gone.
+Enemy* standingEnemy(GameObject& contact) {
+  if (!contact.compareTag("Enemy")) return nullptr;
+  Enemy* enemy = contact.getComponentInParent<Enemy>();
+  return enemy && !enemy->collided ? enemy : nullptr;
+}
+
+}  // namespace
+
+void TapController::onTriggerEnter(Collider& other) {
+  GameObject& touched = other.gameObject();
+  if (Enemy* enemy = standingEnemy(touched); enemy && canPlay) {
+    CutEnemy(*enemy, touched);
+  } else if (touched.compareTag("Barrel") && canPlay) {
+    canPlay = false;
+    startSequence(Explosion(*this, touched));
+  } else if (touched.compareTag("Obstacle") && canPlay) {
+    canPlay = false;
+    startSequence(Obstacle(*this, touched));
+  }
+}
+
+void TapController::CutEnemy(Enemy& enemy, GameObject& contact) {
+  enemy.collided = true;
+  contact.setTag("Untagged");
+  ++enemyKilled;
+  if (UiManager* ui = UiManager::instance.get()) ui->UpdateEnemyCounter();
+  engine().log().line("Hit");
+  // Only this enemy's sword strikes; the others share the id.
+  if (TweenPreset* stroke = enemy.sword.get()) TweenPreset::restartById(stroke->gameObject(), "Cut");
+  const Ref<GameObject> root(contact.parent());
+  std::erase(allEnemies, root);
+  // Started after the removal, so it goes on only when this cut emptied the list.
+  startSequence(CheckEnemy());
+  scene().destroy(enemy);
+  startSequence(HitEnemy(root));
+}
+
+Sequence TapController::HitEnemy(Ref<GameObject> enemy) {
+  mainCamera->CameraShake();
+  if (GameObject* root = enemy.get()) Defeat(*root);
+  FeedCombo();
+  co_await wait(kSlowMotionDelay);
+  // Every defeat ends at normal speed, even over another sequence's slow
+  // motion: the last write of the time scale wins.
+  if (!allEnemies.empty()) {
+    SetTimeScale(1);
+    co_return;
+  }
+  startSequence(CheckEnemy());
+  SetTimeScale(kSlowMotionScale);
+  co_await wait(kSlowMotionTime);
+  mainCamera->MoveCamera();
+  SetTimeScale(1);
+}
+
+// Coins and a soul where the enemy stood, and its fall.
+void TapController::Defeat(GameObject& enemy) {
+  const Vec3 at = enemy.position();
+  if (CashGenerator* cash = enemy.getComponent<CashGenerator>()) cash->GenerateCash(at);
+  if (GameManager* registry = GameManager::instance.get())
+    scene().instantiate(registry->soulParticle, at, kIdentity);
+  if (Animator* fall = enemy.getComponent<Animator>()) fall->setTrigger("Fall");
+}
+
+void TapController::FeedCombo() {
+  float amount = kCutFill;
+  if (feverMode) {
+    fillTimer = kFeverDrainTime;
+    ++combo;
+    amount = 0;
+  } else {
+    fillTimer = kDrainTime;
+  }
+  UiManager* ui = UiManager::instance.get();
+  if (!ui) return;
+  ui->updateCombo(amount);
+  ui->FeverMode();
+}
+
+}  // namespace dc
