@@ -137,29 +137,41 @@ void BM_RenderShowcase(benchmark::State& state) {
   gl::RenderTarget target;
   target.resize(width, height);
   Scene& scene = *run.engine->scene();
+  // The scene runs on between frames, untimed, as it does on screen: the
+  // characters' poses change every frame, so their shadows are drawn again
+  // every frame, as in play (the renderer keeps only what did not move).
+  auto step = [&] { run.engine->runFrame(1.0 / 60); };
   for (auto _ : state) {
+    state.PauseTiming();
+    step();
+    state.ResumeTiming();
     run.renderer->render(scene, target);
     glFinish();
   }
   const RenderStats stats = run.renderer->stats();
-  // The same frame once more, timed by hand, then the minimal draw.
+  // The frame again, timed by hand (the steps left out), then the minimal
+  // draws.
   constexpr int kRepeats = 20;
-  auto time = [&](auto&& draw) {
+  auto time = [&](auto&& draw, auto&& before) {
+    before();
     draw();
     glFinish();
-    const auto start = std::chrono::steady_clock::now();
+    double ms = 0;
     for (int i = 0; i < kRepeats; ++i) {
+      before();
+      const auto start = std::chrono::steady_clock::now();
       draw();
       glFinish();
+      ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-               .count() /
-           kRepeats;
+    return ms / kRepeats;
   };
-  const double full = time([&] { run.renderer->render(scene, target); });
+  auto frame = [&] { run.renderer->render(scene, target); };
+  const double full = time(frame, step);
   // What the sun's shadow map costs of it.
   run.renderer->settings().shadows = false;
-  const double unshadowed = time([&] { run.renderer->render(scene, target); });
+  const double unshadowed = time(frame, step);
   run.renderer->settings().shadows = true;
 
   const Mat4 vp = run.renderer->lastView().viewProjection();
@@ -191,12 +203,14 @@ void BM_RenderShowcase(benchmark::State& state) {
     glUseProgram(program->id());
     const Mat4 identity(1);
     glUniformMatrix4fv(program->uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(identity));
-    const double ms = time([&] {
-      target.bind();
-      glEnable(GL_DEPTH_TEST);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      glDrawArrays(GL_TRIANGLES, 0, GLsizei(points.size()));
-    });
+    const double ms = time(
+        [&] {
+          target.bind();
+          glEnable(GL_DEPTH_TEST);
+          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+          glDrawArrays(GL_TRIANGLES, 0, GLsizei(points.size()));
+        },
+        [] {});
     glBindVertexArray(0);
     glUseProgram(0);
     return ms;

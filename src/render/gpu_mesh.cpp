@@ -43,6 +43,40 @@ SkinVertex skinOf(const Mesh& m, uint32_t i) {
   return s;
 }
 
+// A sphere around each joint's vertices (weight above zero), and one around
+// the vertices no joint carries.
+void jointSpheres(const Mesh& mesh, const std::vector<SkinVertex>& skin, GpuMesh& out) {
+  out.jointBounds.clear();
+  out.unjointedBounds = Vec4(0, 0, 0, -1);
+  if (skin.empty()) return;
+  struct Box {
+    Vec3 lo{1e30f}, hi{-1e30f};
+  };
+  std::vector<Box> boxes(size_t(kMaxJoints) + 1);  // the last: no joint
+  // The skin follows the GPU vertices, which a mesh without normals repeats
+  // per corner: each corner's position is the mesh's at the same index.
+  for (size_t i = 0; i < skin.size(); ++i) {
+    const Vec3 p = out.expanded ? mesh.positions[mesh.indices[i]] : mesh.positions[i];
+    bool carried = false;
+    for (int k = 0; k < 4; ++k)
+      if (skin[i].weights[k] > 0) {
+        Box& b = boxes[skin[i].joints[k]];
+        b.lo = glm::min(b.lo, p), b.hi = glm::max(b.hi, p);
+        carried = true;
+      }
+    if (!carried) {
+      Box& b = boxes.back();
+      b.lo = glm::min(b.lo, p), b.hi = glm::max(b.hi, p);
+    }
+  }
+  auto sphere = [](const Box& b) {
+    if (b.lo.x > b.hi.x) return Vec4(0, 0, 0, -1);
+    return Vec4((b.lo + b.hi) * 0.5f, glm::length(b.hi - b.lo) * 0.5f);
+  };
+  for (int j = 0; j < kMaxJoints; ++j) out.jointBounds.push_back(sphere(boxes[size_t(j)]));
+  out.unjointedBounds = sphere(boxes.back());
+}
+
 }  // namespace
 
 void uploadMesh(const Mesh& mesh, GpuMesh& out) {
@@ -97,6 +131,7 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
   for (const Vec3& p : mesh.positions) radius = std::max(radius, glm::length(p - centre));
   out.bounds[0] = centre.x, out.bounds[1] = centre.y, out.bounds[2] = centre.z;
   out.bounds[3] = radius;
+  jointSpheres(mesh, skin, out);
 
   glBindVertexArray(out.vertexArray.id());
   glBindBuffer(GL_ARRAY_BUFFER, out.vertices.id());

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/math.h"
 #include "render/gl_object.h"
 
 namespace dc {
@@ -63,6 +64,10 @@ struct GpuMesh {
   // A sphere around every vertex in the mesh's own space (bind pose for a
   // skinned mesh), for culling.
   float bounds[4] = {0, 0, 0, 0};
+  // Skinned meshes: per joint, a sphere (bind pose) around the vertices it
+  // carries, and one around those no joint carries; radius < 0 for none.
+  std::vector<Vec4> jointBounds;
+  Vec4 unjointedBounds{0, 0, 0, -1};
 };
 
 class MeshCache {

@@ -111,16 +111,22 @@ Vec4 sphereThrough(const Mat4& m, const float sphere[4]) {
 }
 
 // Around a posed skinned mesh: every skinned vertex is a weighted mean of
-// where its joints (or, with no weight, its object) would carry it, so it
-// lies in the box around the bind-pose sphere carried by each of them.
-Vec4 posedBounds(const float bindSphere[4], const Mat4& model, const std::vector<Mat4>& joints) {
-  const Vec4 first = sphereThrough(model, bindSphere);
-  Vec3 lo = Vec3(first) - first.w, hi = Vec3(first) + first.w;
-  for (const Mat4& joint : joints) {
-    const Vec4 s = sphereThrough(joint, bindSphere);
+// where the joints that carry it would carry it alone, so it lies in the box
+// around each joint's sphere carried by that joint (and the sphere of the
+// vertices no joint carries, carried by the object).
+Vec4 posedBounds(const gl::GpuMesh& mesh, const Mat4& model, const std::vector<Mat4>& joints) {
+  Vec3 lo(1e30f), hi(-1e30f);
+  auto add = [&](const Mat4& m, const Vec4& sphere) {
+    if (sphere.w < 0) return;
+    const float part[4] = {sphere.x, sphere.y, sphere.z, sphere.w};
+    const Vec4 s = sphereThrough(m, part);
     lo = glm::min(lo, Vec3(s) - s.w);
     hi = glm::max(hi, Vec3(s) + s.w);
-  }
+  };
+  add(model, mesh.unjointedBounds);
+  for (size_t j = 0; j < joints.size() && j < mesh.jointBounds.size(); ++j)
+    add(joints[j], mesh.jointBounds[j]);
+  if (lo.x > hi.x) return sphereThrough(model, mesh.bounds);
   return Vec4((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
 }
 
@@ -266,7 +272,7 @@ struct Renderer::Impl {
     if (!gpu) return;
     const auto& materials = r.materials();
     const Vec4 bounds = palette < 0 ? sphereThrough(model, gpu->bounds)
-                                    : posedBounds(gpu->bounds, model, palettes[size_t(palette)]);
+                                    : posedBounds(*gpu, model, palettes[size_t(palette)]);
     for (size_t i = 0; i < mesh->submeshCount(); ++i) {
       const Material* material =
           materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)].get();
@@ -442,17 +448,17 @@ struct Renderer::Impl {
     return item.castShadows && item.look != Look::Trail && sunBox.sees(item.sphere);
   }
 
-  // The texels a caster may write: the box around its sphere seen by the sun,
-  // a few texels wider so that the lit shaders' filter, reading next to it,
-  // reads cleared texels there.
+  // The texels a caster may write: its sphere as the sun sees it, a few
+  // texels wider so that the lit shaders' filter, reading next to it, reads
+  // cleared texels there.
   gl::TexelRect texelsOf(const MeshItem& item, const Mat4& light) const {
-    Vec2 lo(1e30f), hi(-1e30f);
-    const Vec3 c(item.sphere);
-    for (int corner = 0; corner < 8; ++corner) {
-      const Vec3 d(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
-      const Vec2 p = Vec2(light * Vec4(c + d * item.sphere.w, 1)) * 0.5f + 0.5f;
-      lo = glm::min(lo, p), hi = glm::max(hi, p);
-    }
+    const Vec2 centre = Vec2(light * Vec4(Vec3(item.sphere), 1));
+    // How far the sphere reaches along each of the map's axes (a row of the
+    // sun's matrix, which is orthographic).
+    const Vec2 reach =
+        item.sphere.w * Vec2(glm::length(Vec3(light[0][0], light[1][0], light[2][0])),
+                             glm::length(Vec3(light[0][1], light[1][1], light[2][1])));
+    const Vec2 lo = (centre - reach) * 0.5f + 0.5f, hi = (centre + reach) * 0.5f + 0.5f;
     const float size = float(shadowSize);
     return {glm::max(glm::ivec2(glm::floor(lo * size)) - 4, glm::ivec2(0)),
             glm::min(glm::ivec2(glm::ceil(hi * size)) + 4, glm::ivec2(shadowSize))};

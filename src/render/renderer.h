@@ -3,7 +3,8 @@
 // for it or depends on it.
 //
 // A frame, in order:
-//   1. the sun's shadow map, from the meshes that cast shadows;
+//   1. the sun's shadow map, from the meshes that cast shadows (kept from
+//      frame to frame: only the texels of casters that changed are redrawn);
 //   2. opaque meshes (lit or unlit, static or GPU-skinned);
 //   3. everything transparent, back to front: trail copies ("Lumaveil/trail",
 //      blended, depth-tested, no depth write), translucent materials,

@@ -16,7 +16,8 @@ constexpr size_t kMostRedraws = 16;
 
 bool before(const CasterPrint& a, const CasterPrint& b) {
   const auto key = [](const CasterPrint& p) {
-    return std::tuple(p.mesh, p.upload, p.firstIndex, p.indexCount, p.pose);
+    return std::tuple(reinterpret_cast<uintptr_t>(p.mesh), p.upload, p.firstIndex, p.indexCount,
+                      p.pose);
   };
   if (key(a) != key(b)) return key(a) < key(b);
   return std::memcmp(&a.model, &b.model, sizeof(Mat4)) < 0;
@@ -60,18 +61,24 @@ const ShadowUpdates::Plan& ShadowUpdates::plan(const Mat4& light, int size,
         ++i, ++j;
       }
     }
-    // Overlapping rectangles are drawn as one, so no caster is drawn twice
-    // for them.
+    // Overlapping rectangles are drawn as one when that covers no more than
+    // both apart: a caster reaching both is then drawn once.
+    auto area = [](const TexelRect& r) {
+      return int64_t(r.max.x - r.min.x) * int64_t(r.max.y - r.min.y);
+    };
     for (bool merged = true; merged;) {
       merged = false;
       for (size_t a = 0; a < plan_.redraw.size() && !merged; ++a)
-        for (size_t b = a + 1; b < plan_.redraw.size(); ++b)
-          if (plan_.redraw[a].overlaps(plan_.redraw[b])) {
-            plan_.redraw[a] = unite(plan_.redraw[a], plan_.redraw[b]);
+        for (size_t b = a + 1; b < plan_.redraw.size(); ++b) {
+          const TexelRect both = unite(plan_.redraw[a], plan_.redraw[b]);
+          if (plan_.redraw[a].overlaps(plan_.redraw[b]) &&
+              area(both) <= area(plan_.redraw[a]) + area(plan_.redraw[b])) {
+            plan_.redraw[a] = both;
             plan_.redraw.erase(plan_.redraw.begin() + ptrdiff_t(b));
             merged = true;
             break;
           }
+        }
     }
     if (plan_.redraw.size() > kMostRedraws) plan_.whole = true;
   }

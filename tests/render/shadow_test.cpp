@@ -1,0 +1,51 @@
+// The sun's shadow map is kept from frame to frame and drawn again only
+// where something changed: a caster that moves takes its shadow along, one
+// that stays keeps its own without being drawn again, and a frame where
+// nothing moved draws no shadow at all.
+#include <gtest/gtest.h>
+
+#include "render_fixture.h"
+
+namespace {
+
+using namespace dc;
+
+TEST(Shadows, FollowACasterThatMovesAndStayWithOneThatDoesNot) {
+  DC_REQUIRE_GL();
+  test::RenderFixture f;
+  ASSERT_TRUE(f.renderer) << f.error;
+  test::addBox(f.scene(), "Ground", Vec3(0, -0.5f, 0), Vec3(30, 0.5f, 30),
+               test::material("Lumaveil/lit", {0.3f, 0.8f, 0.3f, 1}));
+  auto plate = [&](const char* name, Vec3 at) -> GameObject& {
+    return test::addBox(f.scene(), name, at, Vec3(0.5f, 0.1f, 0.5f),
+                        test::material("Lumaveil/lit", {0.9f, 0.2f, 0.2f, 1}));
+  };
+  GameObject& still = plate("Still", Vec3(-2, 2, 0));
+  GameObject& moving = plate("Moving", Vec3(2, 2, 0));
+  const Vec3 away = -glm::normalize(f.renderer->settings().towardsSun);
+  // Where a plate's shadow falls on the ground.
+  auto shadowOf = [&](Vec3 at) { return at + away * ((at.y - 0.1f) / -away.y); };
+  auto green = [&](const Image& image, Vec3 world) {
+    const auto p = f.project(world);
+    return int(image.at(p.x, p.y).g);
+  };
+  const Vec3 from = moving.position(), to = from + Vec3(0.8f, 0, 0);
+  const Image before = f.draw();
+  const int draws = f.renderer->stats().drawCalls;  // the shadows' and the picture's
+  const int lit = green(before, Vec3(0, 0, -6));
+  EXPECT_LT(green(before, shadowOf(from)), lit * 3 / 4);
+  EXPECT_LT(green(before, shadowOf(still.position())), lit * 3 / 4);
+
+  moving.setPosition(to);
+  const Image after = f.draw();
+  EXPECT_LT(green(after, shadowOf(to)), lit * 3 / 4);
+  EXPECT_EQ(green(after, shadowOf(from)), green(after, Vec3(0, 0, -6)));
+  EXPECT_EQ(green(after, shadowOf(still.position())), green(before, shadowOf(still.position())));
+  EXPECT_EQ(f.renderer->stats().drawCalls, draws - 1);  // the still plate's shadow is kept
+
+  const Image again = f.draw();
+  EXPECT_EQ(f.renderer->stats().drawCalls, 3);  // the picture's only
+  EXPECT_EQ(green(again, shadowOf(to)), green(after, shadowOf(to)));
+}
+
+}  // namespace
