@@ -52,19 +52,19 @@ void UiManager::PopComboText() {
 void UiManager::ComboTimer() {
   const Ref<HudImage> meter = comboFill;
   const Ref<UiManager> self(this);
-  fillValue = scene()
-                  .tweens()
-                  .to(
-                      comboFill->gameObject(),
-                      [meter] { return meter ? meter->fillAmount() : 0.0f; },
-                      [meter](float fill) {
-                        if (HudImage* image = meter.get()) image->setFillAmount(fill);
-                      },
-                      0, player->fillTimer)
-                  .ease(Ease::Linear)
-                  .onComplete([self] {
-                    if (UiManager* ui = self.get()) ui->FeverEnd();
-                  });
+  fillValue =
+      scene()
+          .tweens()
+          .to(
+              comboFill->gameObject(), [meter] { return meter ? meter->fillAmount() : 0.0f; },
+              [meter](float fill) {
+                if (HudImage* image = meter.get()) image->setFillAmount(fill);
+              },
+              0, player->fillTimer)
+          .ease(Ease::Linear)
+          .onComplete([self] {
+            if (UiManager* ui = self.get()) ui->FeverEnd();
+          });
 }
 
 void UiManager::FeverEnd() {

@@ -61,7 +61,8 @@ void TapController::CutEnemy(Enemy& enemy, GameObject& contact) {
   if (UiManager* ui = UiManager::instance.get()) ui->UpdateEnemyCounter();
   engine().log().line("Hit");
   // Only this enemy's sword strikes; the others share the id.
-  if (TweenPreset* stroke = enemy.sword.get()) TweenPreset::restartById(stroke->gameObject(), "Cut");
+  if (TweenPreset* stroke = enemy.sword.get())
+    TweenPreset::restartById(stroke->gameObject(), "Cut");
   const Ref<GameObject> root(contact.parent());
   std::erase(allEnemies, root);
   // Started after the removal, so it goes on only when this cut emptied the list.

@@ -7,6 +7,10 @@
 // with the navigation agent, and drops destroyed enemies from `allEnemies`.
 // Every tap that reaches `CheckRay` with moves left spends one; running out
 // is noticed only at the next tap, so the last move's dash can still cut.
+//
+// Contacts (tap_contact.cpp) cut enemies and start the hazard failures; the
+// last cut leads to the level's ending (level_clear.cpp), which gathers the
+// coins, walks the hero out and shows the win panel once per attempt.
 #pragma once
 
 #include <cstdint>
