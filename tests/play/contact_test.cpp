@@ -107,6 +107,20 @@ TEST(EnemyContact, NothingHappensForACutEnemyOrWhilePlayIsStopped) {
   }
 }
 
+TEST(EnemyContact, ASecondEnemyColliderTouchedAfterTheCutDoesNothing) {
+  GameFixture game;
+  game.open(1);
+  GameObject& second = game.scene().createObject("Trigger 2", &game.find("Enemy 1"));
+  second.setTag("Enemy");
+  auto& collider = second.addComponent<CapsuleCollider>();
+  collider.setTrigger(true);
+  cut(game, "Enemy 1");
+  game.hero().onTriggerEnter(collider);
+  EXPECT_EQ(game.hero().enemyKilled, 1);
+  EXPECT_EQ(game.count({kHitLog}), 1u);
+  EXPECT_TRUE(second.compareTag("Enemy")) << "only the touched collider is re-tagged";
+}
+
 TEST(HazardContact, WhilePlayIsStoppedBarrelsAndObstaclesAreIgnored) {
   GameFixture game;
   game.open(1);

@@ -90,6 +90,8 @@ TEST(LevelClear, FromTheLastCutCoinsRiseFlyAndCountThenTheHeroWalksOutAndWins) {
       game.lines({R"("kind":"nav","object":"Hero","enabled":true,"destination":[0,0,13])"});
   ASSERT_EQ(walk.size(), 1u);
   EXPECT_NEAR(timeOf(walk[0]) - cutAt, 3.2, 1e-6);
+  EXPECT_GE(game.count({R"("kind":"flag","object":"Hero","name":"Run","value":true)"}), 1u)
+      << "the walk runs";
   const auto door = game.lines({R"("kind":"preset","object":"Door/Door","id":"Open")"});
   ASSERT_EQ(door.size(), 1u);
   EXPECT_NEAR(timeOf(door[0]) - cutAt, 3.2, 1e-6);
