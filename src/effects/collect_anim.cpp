@@ -18,6 +18,16 @@ constexpr float kFlight3D = 1;
 // Within 1e-5 (x-y) of its spread point an item has arrived.
 constexpr float kArrivedSquared = 1e-10f;
 
+// The 2D items move in the canvas plane: x and y toward the point, z held at 0.
+Vec3 planeStep(Vec3 p, Vec2 to, float k) {
+  return {p.x + (to.x - p.x) * k, p.y + (to.y - p.y) * k, 0};
+}
+
+bool arrived(Vec3 p, Vec2 to) {
+  const Vec2 d{to.x - p.x, to.y - p.y};
+  return d.x * d.x + d.y * d.y < kArrivedSquared;
+}
+
 float progress(float current, float duration) {
   return std::clamp(current / duration, 0.0f, 1.0f);
 }
@@ -91,10 +101,8 @@ Sequence CollectAnim::MoveRoutine2DCanvas(Ref<GameObject> obj, float waitTime, f
     if (!item) co_return;
     if (current >= duration) break;
     const Vec3 p = item->position();
-    const Vec2 d{moveToPos.x - p.x, moveToPos.y - p.y};
-    if (d.x * d.x + d.y * d.y < kArrivedSquared) break;
-    const float k = progress(current, duration);
-    item->setPosition({p.x + d.x * k, p.y + d.y * k, 0});
+    if (arrived(p, moveToPos)) break;
+    item->setPosition(planeStep(p, moveToPos, progress(current, duration)));
     current += Time::deltaTime();
     co_await nextFrame();
   }
@@ -111,9 +119,8 @@ Sequence CollectAnim::MoveToTarget2D(Ref<GameObject> obj, float waitTime, float 
   for (;;) {
     GameObject* item = obj.get();
     if (!item || current >= duration) co_return;
-    const float k = progress(current, duration);
     const Vec3 p = item->position();
-    item->setPosition({p.x + (endPos.x - p.x) * k, p.y + (endPos.y - p.y) * k, 0});
+    item->setPosition(planeStep(p, {endPos.x, endPos.y}, progress(current, duration)));
     current += Time::deltaTime();
     co_await nextFrame();
   }
@@ -130,10 +137,8 @@ Sequence CollectAnim::MoveRoutine3DCanvas(Ref<GameObject> obj, float waitTime, f
     if (!item) co_return;
     if (current >= duration) break;
     const Vec3 p = item->localPosition();
-    const Vec2 d{moveToPos.x - p.x, moveToPos.y - p.y};
-    if (d.x * d.x + d.y * d.y < kArrivedSquared) break;
-    const float k = progress(current, duration);
-    item->setLocalPosition({p.x + d.x * k, p.y + d.y * k, 0});
+    if (arrived(p, moveToPos)) break;
+    item->setLocalPosition(planeStep(p, moveToPos, progress(current, duration)));
     current += Time::deltaTime();
     co_await nextFrame();
   }

@@ -10,6 +10,16 @@ namespace dc::gl {
 
 namespace {
 
+// Joints and weights from the bound skin buffer: the draw and the shadow pass
+// read them at the same attribute slots.
+void skinAttributes() {
+  const auto skinStride = GLsizei(sizeof(SkinVertex));
+  glEnableVertexAttribArray(4);
+  glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, skinStride, (void*)offsetof(SkinVertex, joints));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, skinStride, (void*)offsetof(SkinVertex, weights));
+}
+
 uint8_t toByte(float v) {
   return uint8_t(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -150,13 +160,7 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
     glBindBuffer(GL_ARRAY_BUFFER, out.skin.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skin.size() * sizeof(SkinVertex)), skin.data(),
                  GL_STATIC_DRAW);
-    const auto skinStride = GLsizei(sizeof(SkinVertex));
-    glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, skinStride,
-                           (void*)offsetof(SkinVertex, joints));
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, skinStride,
-                          (void*)offsetof(SkinVertex, weights));
+    skinAttributes();
   } else {
     glDisableVertexAttribArray(4);
     glDisableVertexAttribArray(5);
@@ -172,13 +176,7 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
   if (out.skinned) {
     glBindBuffer(GL_ARRAY_BUFFER, out.skin.id());
-    const auto skinStride = GLsizei(sizeof(SkinVertex));
-    glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, skinStride,
-                           (void*)offsetof(SkinVertex, joints));
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, skinStride,
-                          (void*)offsetof(SkinVertex, weights));
+    skinAttributes();
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.depthIndices.id());
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(depthIndices.size() * sizeof(uint32_t)),
