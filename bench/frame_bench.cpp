@@ -33,7 +33,7 @@ void BM_BusyFrame(benchmark::State& state) {
   Engine engine(config);
   Scene& scene = engine.startEmptyScene();
   for (int i = 0; i < 1000; ++i) {
-    GameObject& o = scene.createObject("o" + std::to_string(i));
+    GameObject& o = scene.createObject(std::string("o").append(std::to_string(i)));
     o.addComponent<Sleeper>();
     scene.tweens().move(o, Vec3(float(i), 0, 100), 3600.0f);
   }

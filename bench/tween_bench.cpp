@@ -38,7 +38,7 @@ struct Bench {
     engine = std::make_unique<Engine>(config);
     Scene& scene = engine->startEmptyScene();
     for (int i = 0; i < kTweens; ++i)
-      objects.push_back(&scene.createObject("o" + std::to_string(i)));
+      objects.push_back(&scene.createObject(std::string("o").append(std::to_string(i))));
   }
   ~Bench() {
     engine.reset();

@@ -1,6 +1,6 @@
 // The demo scene's director: a short show of the engine's moving parts
-// (sequences, tweens, slow motion, settings and analytics), run by `dashcut`
-// before the game's window exists and used as a living example.
+// (sequences, tweens, slow motion, settings and analytics), played by
+// `dashcut sim --scene scenes/demo.json` and used as a living example.
 #pragma once
 
 #include "platform/component.h"

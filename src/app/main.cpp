@@ -1,14 +1,19 @@
-// dashcut: the command line. Plays in a window (the headless demo where there
-// is no display), runs scenes headless, renders a frame to a PNG, prints the
-// event outbox.
+// dashcut: the command line. Plays in a window (the levels headless, as
+// `dashcut demo` plays them, where there is no display), runs scenes
+// headless, renders a frame to a PNG, prints the event outbox.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/check.h"
+#include "app/demo.h"
+#include "app/demo_options.h"
+#include "app/demo_run.h"
 #include "app/events.h"
 #include "app/options.h"
 #include "app/shot.h"
 #include "app/sim.h"
+#include "app/solve.h"
 #include "app/window.h"
 
 int main(int argc, char** argv) {
@@ -53,6 +58,9 @@ int main(int argc, char** argv) {
     }
     return dc::runShot(options);
   }
+  if (command == "check") return dc::checkMain(rest());
+  if (command == "solve") return dc::solveMain(rest());
+  if (command == "demo") return dc::demoMain(rest());
   if (!command.empty() && !command.starts_with("--")) {
     std::fprintf(stderr, "dashcut: unknown command '%s' (see dashcut --help)\n", command.c_str());
     return 2;
@@ -64,9 +72,12 @@ int main(int argc, char** argv) {
   }
   std::string noDisplay;
   if (auto status = dc::runWindow(window, &noDisplay)) return *status;
-  std::fprintf(stderr, "dashcut: %s; running the demo scene headless\n", noDisplay.c_str());
-  dc::SimOptions demo;
-  demo.scene = "scenes/demo.json";  // inside the assets folder; not in the build list
-  demo.seconds = 4;
-  return dc::runSim(demo);
+  std::fprintf(stderr, "dashcut: %s; playing the levels headless instead (dashcut demo)\n",
+               noDisplay.c_str());
+  dc::DemoOptions demo;
+  // Without a --data-dir the demo plays on a fresh store: its wins are not
+  // the player's.
+  demo.dataDir = window.dataDir;
+  demo.assets = window.assets;
+  return dc::runDemo(demo);
 }

@@ -227,11 +227,17 @@ const char* mainHelp() {
   return R"(dashcut - tap the ground, dash, cut every enemy on the way.
 
 usage:
-  dashcut [options]             play in a window (the headless demo where
-                                there is no display)
+  dashcut [options]             play in a window (where there is no display:
+                                the demo, headless)
   dashcut sim [options]         run a scene headless at a fixed frame time
   dashcut shot --out FILE.png [options]
                                 render one frame to a PNG, offscreen
+  dashcut check [FILE...]       check level scenes (all of the build when none)
+  dashcut solve --scene N [options]
+                                find taps that win a level
+  dashcut demo [--levels N..M] [options]
+                                play levels 1 to 5 headless with their
+                                solutions, a line per level
   dashcut events [--data-dir DIR]
                                 print the analytics outbox
   dashcut CMD --help            the options of one command

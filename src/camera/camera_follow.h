@@ -16,7 +16,7 @@ class GameObject;
 
 class CameraFollow : public Component {
  public:
-  static inline Ref<CameraFollow> instance;
+  static inline thread_local Ref<CameraFollow> instance;
 
   Ref<GameObject> followObject;  // the hero
   Vec3 offset{0};                // from `followObject`; only z is read

@@ -33,7 +33,7 @@ namespace dc {
 
 class CollectAnim : public Component {
  public:
-  static inline Ref<CollectAnim> instance;
+  static inline thread_local Ref<CollectAnim> instance;
 
   Ref<GameObject> endTarget;  // read once per item, as its final flight begins
   Template itemTemplate;

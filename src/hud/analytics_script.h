@@ -16,7 +16,7 @@ namespace dc {
 
 class AnalyticsScript : public Component {
  public:
-  static inline Ref<AnalyticsScript> instance;
+  static inline thread_local Ref<AnalyticsScript> instance;
 
   int32_t level = 0;
 

@@ -25,7 +25,7 @@ class TweenPreset;
 
 class UiManager : public Component {
  public:
-  static inline Ref<UiManager> instance;
+  static inline thread_local Ref<UiManager> instance;
 
   Ref<GameObject> winPanel;
   Ref<GameObject> losePanel;

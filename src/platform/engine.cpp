@@ -4,6 +4,7 @@
 
 #include "platform/builtin_components.h"
 #include "platform/level_loader.h"
+#include "platform/model.h"
 #include "platform/scene.h"
 #include "platform/scene_system.h"
 #include "platform/sequence.h"
@@ -25,6 +26,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), log_(trace_) {
   settings_ = std::make_unique<Settings>(config_.dataDir, log_, trace_);
   analytics_ = std::make_unique<Analytics>(config_.dataDir, log_, trace_);
   templates_ = std::make_unique<TemplateCache>(*this);
+  models_ = std::make_unique<ModelCache>(config_.assetsDir);
   registerBuiltinComponents(components_);
 }
 

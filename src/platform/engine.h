@@ -35,6 +35,7 @@
 
 namespace dc {
 
+class ModelCache;
 class Scene;
 class SceneSystem;
 class TemplateCache;
@@ -62,6 +63,7 @@ class Engine {
   Input& input() { return input_; }
   ComponentRegistry& components() { return components_; }
   TemplateCache& templates() { return *templates_; }
+  ModelCache& models() { return *models_; }
   const EngineConfig& config() const { return config_; }
   Vec2 screenSize() const { return config_.screen; }
   void setScreenSize(Vec2 size) { config_.screen = size; }
@@ -111,6 +113,9 @@ class Engine {
   Input input_;
   ComponentRegistry components_;
   std::unique_ptr<TemplateCache> templates_;
+  // Engine-wide, not per scene: the scene being loaded has no services yet,
+  // and every model it places must still be read only once.
+  std::unique_ptr<ModelCache> models_;
   std::vector<std::string> buildList_;
   std::vector<SystemFactory> systemFactories_;
   std::unique_ptr<Scene> scene_;

@@ -4,7 +4,6 @@
 #include "platform/engine.h"
 #include "platform/paths.h"
 #include "platform/scene.h"
-#include "platform/scene_system.h"
 #include "platform/skinned_mesh.h"
 
 namespace dc {
@@ -41,28 +40,8 @@ std::shared_ptr<const ModelAsset> ModelCache::get(std::string_view path, std::st
   return it->second.asset;
 }
 
-namespace {
-
-// Holds the engine's cache for one scene; every scene's holder shares it.
-class ModelLibrary : public SceneSystem {
- public:
-  explicit ModelLibrary(std::shared_ptr<ModelCache> cache) : cache_(std::move(cache)) {}
-  ModelCache& cache() const { return *cache_; }
-
- private:
-  std::shared_ptr<ModelCache> cache_;
-};
-
-}  // namespace
-
-void installModels(Engine& engine) {
-  auto cache = std::make_shared<ModelCache>(engine.config().assetsDir);
-  engine.addSystemFactory([cache](Scene&) { return std::make_unique<ModelLibrary>(cache); });
-}
-
 ModelCache* modelCache(const Scene& scene) {
-  auto* library = scene.system<ModelLibrary>();
-  return library ? &library->cache() : nullptr;
+  return &scene.engine().models();
 }
 
 // [SECTION] Model
@@ -75,19 +54,7 @@ namespace {
 
 std::shared_ptr<const ModelAsset> loadFor(const Component& c, const std::string& path,
                                           std::string* error) {
-  if (ModelCache* cache = modelCache(c.scene())) return cache->get(path, error);
-  // A scene being loaded has no systems yet; the scene playing meanwhile
-  // holds the same engine-wide cache.
-  if (Scene* playing = c.engine().scene())
-    if (ModelCache* cache = modelCache(*playing)) return cache->get(path, error);
-  // No cache in reach (the engine's first scene, a level check): read the file.
-  std::string problem;
-  auto file = resolveAsset(c.engine().config().assetsDir, path, &problem);
-  if (!file) {
-    if (error) *error = path + ": " + problem;
-    return nullptr;
-  }
-  return loadModel(*file, path, error);
+  return c.engine().models().get(path, error);
 }
 
 }  // namespace

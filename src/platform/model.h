@@ -102,9 +102,7 @@ class ModelCache {
   std::map<std::string, Entry, std::less<>> entries_;
 };
 
-// Gives every scene of the engine one shared cache (a scene system).
-void installModels(Engine& engine);
-// The engine's cache as seen from a scene; null when installModels was not called.
+// The engine's cache (Engine::models()) as seen from a scene.
 ModelCache* modelCache(const Scene& scene);
 
 // [SECTION] Model

@@ -416,8 +416,19 @@ struct PhysicsWorldImpl {
   void sync() {
     refreshHot();
     scene.takeTransformChanges(moved);
-    for (const GameObject* o : moved)
-      if (o->alive()) queueSubtree(*o);
+    // Animated skeletons list every bone each frame, and a bone's subtree
+    // holds the bones below it: walking them all costs far more than asking
+    // each node whether anything on its way to the root has moved, which is
+    // what its pose key tells. A node out of the world takes its pose when it
+    // comes back.
+    if (moved.size() > hot.size()) {
+      for (size_t i = 0; i < hot.size(); ++i)
+        if (const PhysicsNode& n = *hot[i].node; n.inWorld && poseKeyOf(*n.owner) != n.poseKey)
+          queue(i);
+    } else {
+      for (const GameObject* o : moved)
+        if (o->alive()) queueSubtree(*o);
+    }
     moved.clear();
     for (size_t i = 0; i < hot.size(); ++i)
       if (hot[i].comp->enabled() != hot[i].enabled) queue(i);

@@ -16,7 +16,6 @@ void registerRenderComponents(ComponentRegistry& registry) {
 }
 
 void installRenderData(Engine& engine) {
-  installModels(engine);
   installAnimationPoses(engine);
 }
 

@@ -10,7 +10,7 @@ class Engine;
 // "MeshFilter", "MeshRenderer", "SkinnedMeshRenderer", "Model".
 void registerRenderComponents(ComponentRegistry& registry);
 
-// The engine's model cache and the animation poses, for every scene.
+// The animation poses, for every scene (models are cached by the engine).
 void installRenderData(Engine& engine);
 
 }  // namespace dc

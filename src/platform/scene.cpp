@@ -305,7 +305,9 @@ void Scene::update() {
   const size_t n = objects_.size();
   for (size_t i = 0; i < n; ++i) {
     GameObject* o = objects_[i].get();
-    if (!o->alive() || !o->activeInHierarchy()) continue;
+    // Most objects are model nodes without components: skip them before
+    // walking up their hierarchy.
+    if (!o->alive() || o->components_.empty() || !o->activeInHierarchy()) continue;
     const size_t m = o->components_.size();
     for (size_t j = 0; j < m; ++j) {
       Component* c = o->components_[j].get();

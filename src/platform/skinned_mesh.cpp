@@ -75,16 +75,18 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
         total += w[k];
       }
     }
-    if (total > 0)
-      m *= 1 / total;
-    else
+    // The divider is what a vertex waits on: most hang from one joint at full
+    // weight and need no rescaling.
+    if (total <= 0)
       m = unskinned;
+    else if (total != 1)
+      m *= 1 / total;
     out.positions[v] = Vec3(m * Vec4(src.positions[v], 1));
     if (hasNormals) {
       // Exact for rotations and uniform scale, which is what skeletons carry.
       const Vec3 nrm = glm::mat3(m) * src.normals[v];
       const float len = glm::length(nrm);
-      out.normals[v] = len > 1e-12f ? nrm / len : src.normals[v];
+      out.normals[v] = len > 1e-12f ? nrm * (1 / len) : src.normals[v];
     }
   }
   copyInto(out.uvs, src.uvs);

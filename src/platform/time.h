@@ -8,6 +8,9 @@
 //
 // Durations the game passes as 32-bit floats are read as the decimal the
 // designer wrote (0.2f is 0.2, not 0.200000003), see `exact()`.
+//
+// The clock belongs to the thread: an engine runs on one thread, and engines
+// on other threads (the solver's workers) keep clocks of their own.
 #pragma once
 
 #include <cstdint>
@@ -49,15 +52,15 @@ class Time {
  private:
   static void traceScale();
 
-  static inline int64_t frame_ = 0;
-  static inline double clock_ = 0;
-  static inline double unscaledClock_ = 0;
-  static inline double scaledDelta_ = 0;
-  static inline double unscaledDelta_ = 0;
-  static inline float timeScale_ = 1;
-  static inline double appliedScale_ = 1;  // the scale of the current frame
-  static inline float fixedDelta_ = 0.02f;
-  static inline Trace* trace_ = nullptr;
+  static inline thread_local int64_t frame_ = 0;
+  static inline thread_local double clock_ = 0;
+  static inline thread_local double unscaledClock_ = 0;
+  static inline thread_local double scaledDelta_ = 0;
+  static inline thread_local double unscaledDelta_ = 0;
+  static inline thread_local float timeScale_ = 1;
+  static inline thread_local double appliedScale_ = 1;  // the scale of the current frame
+  static inline thread_local float fixedDelta_ = 0.02f;
+  static inline thread_local Trace* trace_ = nullptr;
 };
 
 }  // namespace dc

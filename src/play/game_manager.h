@@ -14,7 +14,7 @@ class TweenPreset;
 
 class GameManager : public Component {
  public:
-  static inline Ref<GameManager> instance;
+  static inline thread_local Ref<GameManager> instance;
 
   Template soulParticle;       // cloned where an enemy is cut
   Template lightningParticle;  // level data only

@@ -36,7 +36,7 @@ struct RaycastHit;
 
 class TapController : public Component {
  public:
-  static inline Ref<TapController> instance;
+  static inline thread_local Ref<TapController> instance;
 
   // The hero's own components, fetched again when it first runs.
   Ref<Rigidbody> rb;

@@ -273,6 +273,23 @@ TEST(ModelCache, ALevelLoadedWhileAnotherPlaysReadsThroughIt) {
   EXPECT_EQ(second->asset(), modelCache(*level.engine->scene())->get("models/arm.gltf", &error));
 }
 
+// The engine's first scene has no scene before it to lend a cache: its models
+// are still read once, and every object placing one shares the asset.
+TEST(ModelCache, TheFirstSceneOfAnEngineReadsEachFileOnce) {
+  LevelOnDisk level(R"({"objects": [
+    {"id": "a", "components": [{"type": "Model", "fields": {"model": "models/arm.gltf"}}]},
+    {"id": "b", "components": [{"type": "Model", "fields": {"model": "models/arm.gltf"}}]}]})");
+  std::string error;
+  ASSERT_TRUE(level.load(&error)) << error;
+  level.engine->runFrame(1.0 / 60);
+  Scene& scene = *level.engine->scene();
+  const Model* a = scene.find("a")->getComponent<Model>();
+  const Model* b = scene.find("b")->getComponent<Model>();
+  ASSERT_TRUE(a && b && a->asset());
+  EXPECT_EQ(a->asset(), b->asset());
+  EXPECT_EQ(a->asset(), modelCache(scene)->get("models/arm.gltf", &error));
+}
+
 // The game's shipped models: each loads, and the characters carry the clips
 // and the sword the game expects.
 TEST(GameModels, EveryShippedModelLoads) {

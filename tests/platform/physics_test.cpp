@@ -309,6 +309,41 @@ TEST_F(PhysicsTest, CollidersUnderAMovedParentAreSeenAtOnce) {
   EXPECT_NEAR(hit.distance, 20 - (15 + 1.5f), 1e-3f);
 }
 
+// Animated skeletons write more objects each frame than there are colliders;
+// the moves of the colliders' ancestors must be seen all the same.
+TEST_F(PhysicsTest, AmongManyMovedObjectsCollidersFollowTheirMovedAncestors) {
+  std::vector<GameObject*> bones;
+  for (int i = 0; i < 20; ++i) bones.push_back(&scene().createObject("bone" + std::to_string(i)));
+  auto animate = [&] {
+    for (GameObject* b : bones) b->setPosition(b->position() + Vec3(0, 0.01f, 0));
+  };
+  GameObject& rig = scene().createObject("rig");
+  GameObject& arm = scene().createObject("arm", &rig);
+  GameObject& tip = box("tip", {0, 0, 5}, {1, 1, 1}, false);
+  tip.setParent(&arm);
+  GameObject& hidden = scene().createObject("hidden");
+  box("back", {0, 0, 5}, {1, 1, 1}, false).setParent(&hidden);
+  hidden.setActive(false);
+  f.frames(2);
+
+  animate();
+  rig.setPosition({10, 0, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(world().raycast(Ray{{10, 0, 0}, {0, 0, 1}}, 100, LayerMask{~0u}, &hit));
+  EXPECT_EQ(hit.object->name(), "tip");
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  animate();
+  arm.setLocalScale(Vec3(3));
+  ASSERT_TRUE(world().raycast(Ray{{10, 0, 20}, {0, 0, -1}}, 100, LayerMask{~0u}, &hit));
+  EXPECT_NEAR(hit.distance, 20 - (15 + 1.5f), 1e-3f);
+  animate();
+  hidden.setPosition({-10, 0, 0});
+  f.frames(2);
+  hidden.setActive(true);
+  ASSERT_TRUE(world().raycast(Ray{{-10, 0, 0}, {0, 0, 1}}, 100, LayerMask{~0u}, &hit));
+  EXPECT_EQ(hit.object->name(), "back");
+}
+
 TEST_F(PhysicsTest, AReparentedColliderFollowsItsNewParentOnly) {
   GameObject& oldRig = scene().createObject("old");
   GameObject& newRig = scene().createObject("new");

@@ -33,16 +33,22 @@ TEST(Shot, RefusesARunWithoutAnOutputFile) {
   EXPECT_EQ(run(std::string(DASHCUT_BINARY) + " shot --scene 0 2>/dev/null"), 2);
 }
 
-TEST(Window, WithoutADisplayTheGameSaysSoAndPlaysHeadless) {
+TEST(Window, WithoutADisplayTheGameSaysSoAndPlaysTheDemo) {
   TempDir dir;
-  const auto err = dir.path() / "err.txt";
-  ASSERT_EQ(run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(DASHCUT_BINARY) +
-                " >/dev/null 2>" + err.string()),
+  const auto out = dir.path() / "out.txt", err = dir.path() / "err.txt";
+  ASSERT_EQ(run("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(DASHCUT_BINARY) + " >" +
+                out.string() + " 2>" + err.string()),
             0);
   std::ifstream in(err);
   std::string first;
   std::getline(in, first);
   EXPECT_NE(first.find("no display"), std::string::npos) << first;
+  // The levels, played as `dashcut demo` plays them, to the last win.
+  std::ifstream played(out);
+  const std::string lines((std::istreambuf_iterator<char>(played)),
+                          std::istreambuf_iterator<char>());
+  EXPECT_NE(lines.find("level 5  taps "), std::string::npos) << lines;
+  EXPECT_NE(lines.find("5 of 5 levels won"), std::string::npos) << lines;
 }
 
 TEST(Window, PlaysTheShowcaseUnderAVirtualDisplay) {

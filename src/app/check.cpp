@@ -1,0 +1,249 @@
+#include "app/check.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "app/check_rules.h"
+#include "app/game_setup.h"
+#include "app/sim.h"
+#include "hud/load_level.h"
+#include "hud/progression.h"
+#include "platform/engine.h"
+#include "platform/level_loader.h"
+#include "platform/scene.h"
+#include "play/tap_controller.h"
+
+namespace dc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CheckOptions {
+  std::vector<std::string> files;  // none: every scene of the build list
+  std::optional<fs::path> assets;
+  bool help = false;
+};
+
+// A scene to check: the file as the loader takes it and its build index
+// (-1 when the build list does not name it).
+struct Target {
+  fs::path file;
+  int buildIndex = -1;
+};
+
+enum class Role { Loader, Level, Other };
+
+// The engine wants a data directory; nothing is written to it, since no
+// scene starts, but a fresh one keeps the player's store out of reach.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char pattern[] = "/tmp/dashcut-check-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) path_ = made;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const char* helpText() {
+  return R"(usage: dashcut check [--assets DIR] [FILE...]
+
+Loads each scene without running it (no frame passes) and checks it against
+what the game's code expects of level data: the tags and names it looks for,
+the references it follows, each enemy's parts, the walk to the exit on the
+navmesh, and the start values of the hero, the camera and the HUD.
+docs/check.md lists every rule.
+
+  FILE           a scene file: a path inside the assets folder
+                 (scenes/level1.json), else from the current directory;
+                 default: every scene of the build list (build.json)
+  --assets DIR   the assets folder (default: the one beside the binary,
+                 else the source tree's)
+
+A scene with a TapController is a level; build index 0 is the loader scene
+and needs a LoadLevel; any other scene is only loaded.
+Prints one line per problem ("<file>: <object>: <what>") and a summary.
+Exit status: 0 when every scene passes, 1 when any has a problem or does not
+load, 2 for bad usage.
+)";
+}
+
+bool parseOptions(const std::vector<std::string>& args, CheckOptions& out, std::string* error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--assets") {
+      if (i + 1 >= args.size() || args[i + 1].empty())
+        return *error = "--assets takes the assets folder", false;
+      out.assets = args[++i];
+    } else if (a.starts_with("-")) {
+      return *error = "unknown option '" + a + "' (see dashcut check --help)", false;
+    } else {
+      out.files.push_back(a);
+    }
+  }
+  return true;
+}
+
+// A named file is read inside the assets folder as the other commands read
+// it; one that is not there but exists from the current directory is read
+// from there, so a path the shell completed works too.
+fs::path resolveFile(const fs::path& assetsDir, const std::string& name) {
+  const fs::path file = name;
+  std::error_code ec;
+  if (file.is_absolute() || fs::exists(assetsDir / file, ec) || !fs::exists(file, ec)) return file;
+  return fs::absolute(file, ec);
+}
+
+int indexInBuildList(const fs::path& assetsDir, const std::vector<std::string>& list,
+                     const fs::path& file) {
+  std::error_code ec;
+  const fs::path wanted = fs::weakly_canonical(file.is_absolute() ? file : assetsDir / file, ec);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (fs::weakly_canonical(assetsDir / list[i], ec) == wanted) return int(i);
+  return -1;
+}
+
+Role roleOf(const Scene& scene, int buildIndex) {
+  if (buildIndex == kLoaderScene) return Role::Loader;
+  if (buildIndex > kLoaderScene) return Role::Level;
+  if (scene.findComponent<TapController>()) return Role::Level;
+  if (scene.findComponent<LoadLevel>()) return Role::Loader;
+  return Role::Other;
+}
+
+// Loads one scene, keeping it unstarted, and runs the rules of its role.
+Role checkScene(Engine& engine, const Target& target, Findings& out) {
+  std::string error;
+  std::unique_ptr<Scene> scene =
+      LevelLoader::loadScene(engine, target.file, target.buildIndex, &error);
+  if (!scene) {
+    out.add(error);  // the loader's own line, naming the file
+    return Role::Other;
+  }
+  const Role role = roleOf(*scene, target.buildIndex);
+  if (role == Role::Loader) checkLoader(*scene, out);
+  if (role != Role::Level) return role;
+  if (!scene->findComponent<TapController>()) {
+    out.add("build index " + std::to_string(target.buildIndex) +
+            " is a level, but the scene has no TapController");
+    return role;
+  }
+  checkLevel(*scene, out);
+  return role;
+}
+
+// The scenes to check: the named files, or the build list. The build list's
+// own problems go to `problems`.
+void collectTargets(const CheckOptions& options, const fs::path& assetsDir,
+                    std::vector<Target>& out, std::vector<std::string>& problems) {
+  std::vector<std::string> list;
+  std::string error;
+  const bool haveList = readBuildList(assetsDir, list, &error);
+  if (!options.files.empty()) {
+    // The list only lends a named file its build index here.
+    for (const std::string& name : options.files) {
+      const fs::path file = resolveFile(assetsDir, name);
+      out.push_back({file, indexInBuildList(assetsDir, list, file)});
+    }
+    return;
+  }
+  if (!haveList) {
+    problems.push_back(error);
+    return;
+  }
+  // Continue plays the next level up to the last, so each of those build
+  // indices must name a scene.
+  if (list.size() <= size_t(kLastLevelScene))
+    problems.push_back("build.json: lists " + std::to_string(list.size()) +
+                       " scenes; the game plays build indices 0 to " +
+                       std::to_string(kLastLevelScene));
+  for (size_t i = 0; i < list.size(); ++i) out.push_back({list[i], int(i)});
+}
+
+struct Tally {
+  size_t scenes = 0;
+  size_t problems = 0;
+  size_t failing = 0;                   // scenes with a problem
+  std::vector<std::string> loadedOnly;  // passed scenes with no role
+};
+
+void printProblems(const std::string& label, const Findings& findings) {
+  for (const std::string& line : findings.lines()) {
+    // A refused load's line already starts with the file.
+    const std::string prefix = line.starts_with(label + ": ") ? "" : label + ": ";
+    std::printf("%s%s\n", prefix.c_str(), line.c_str());
+  }
+}
+
+std::string plural(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string summary(const Tally& t) {
+  std::string text = plural(t.scenes, "scene", "scenes") + " checked, " +
+                     plural(t.problems, "problem", "problems");
+  if (t.failing > 0) text += " in " + plural(t.failing, "scene", "scenes");
+  for (size_t i = 0; i < t.loadedOnly.size(); ++i)
+    text += (i == 0 ? "; only loaded (not a level or the loader): " : ", ") + t.loadedOnly[i];
+  return text;
+}
+
+}  // namespace
+
+int checkMain(const std::vector<std::string>& args) {
+  CheckOptions options;
+  std::string error;
+  if (!parseOptions(args, options, &error)) {
+    std::fprintf(stderr, "dashcut check: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(helpText(), stdout);
+    return 0;
+  }
+  ScratchDir scratch;
+  if (scratch.path().empty()) {
+    std::fprintf(stderr, "dashcut check: no temporary data directory could be made\n");
+    return 1;
+  }
+  EngineConfig config;
+  config.assetsDir = findAssets(options.assets);
+  config.dataDir = scratch.path();
+  config.echoLog = false;
+  Engine engine(config);
+  setUpGame(engine);
+
+  Tally tally;
+  std::vector<Target> targets;
+  std::vector<std::string> listProblems;
+  collectTargets(options, config.assetsDir, targets, listProblems);
+  for (const std::string& line : listProblems) std::printf("%s\n", line.c_str());
+  tally.problems = listProblems.size();
+
+  for (const Target& target : targets) {
+    Findings findings;
+    const Role role = checkScene(engine, target, findings);
+    const std::string label = target.file.generic_string();
+    printProblems(label, findings);
+    ++tally.scenes;
+    tally.problems += findings.lines().size();
+    if (!findings.lines().empty()) ++tally.failing;
+    if (role == Role::Other && findings.lines().empty()) tally.loadedOnly.push_back(label);
+  }
+  std::printf("%s\n", summary(tally).c_str());
+  return tally.problems > 0 ? 1 : 0;
+}
+
+}  // namespace dc

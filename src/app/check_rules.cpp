@@ -1,0 +1,81 @@
+#include "app/check_rules.h"
+
+#include <cstdio>
+
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/paths.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/tween_preset.h"
+
+namespace dc {
+
+void Findings::add(const GameObject& at, const std::string& what) {
+  lines_.push_back(at.path() + ": " + what);
+}
+
+// Appended rather than added up: g++ 12 warns falsely (-Wrestrict) on a
+// literal plus a temporary string.
+std::string quoted(const GameObject& object) {
+  std::string text = "'";
+  text += object.path();
+  text += '\'';
+  return text;
+}
+
+std::string number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", double(value));
+  return text;
+}
+
+std::string point(Vec3 p) {
+  std::string text = "(";
+  text += number(p.x) + ", " + number(p.y) + ", " + number(p.z);
+  text += ')';
+  return text;
+}
+
+bool isUnder(const GameObject& object, const GameObject& ancestor) {
+  for (const GameObject* o = object.parent(); o; o = o->parent())
+    if (o == &ancestor) return true;
+  return false;
+}
+
+bool hasTrigger(const GameObject& object) {
+  for (const auto& c : object.components())
+    if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger())
+      return true;
+  return false;
+}
+
+bool hasPreset(const GameObject& object, std::string_view id) {
+  for (const auto& c : object.components())
+    if (const auto* preset = dynamic_cast<const TweenPreset*>(c.get()); preset && preset->id == id)
+      return true;
+  return false;
+}
+
+void requireParameters(const Animator& animator, const std::vector<std::string>& triggers,
+                       const std::vector<std::string>& flags, Findings& out) {
+  // The loader has read this file already (it refuses a controller that does
+  // not parse), so a failure here is only a file changed under the check.
+  std::string problem;
+  const std::string& file = animator.controller.value;
+  const auto path = resolveAsset(animator.engine().config().assetsDir, file, &problem);
+  const auto controller = path ? AnimatorController::load(*path, &problem) : std::nullopt;
+  if (!controller) {
+    out.add(animator.gameObject(), "Animator.controller: " + problem);
+    return;
+  }
+  for (const std::string& name : triggers)
+    if (!controller->triggers.count(name))
+      out.add(animator.gameObject(),
+              "Animator.controller " + file + " has no trigger '" + name + "'");
+  for (const std::string& name : flags)
+    if (!controller->bools.count(name))
+      out.add(animator.gameObject(), "Animator.controller " + file + " has no flag '" + name + "'");
+}
+
+}  // namespace dc

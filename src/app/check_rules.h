@@ -1,0 +1,69 @@
+// The level contract behind `dashcut check`: what the game's code expects of
+// a scene beyond what the loader already refuses (docs/check.md lists it).
+//
+// Every rule reads a scene that is loaded but has not started: no component
+// has registered or first run, and no frame has passed, so what is checked is
+// the level data as the first frame will find it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace dc {
+
+class Animator;
+class GameManager;
+class GameObject;
+class Scene;
+class TapController;
+class UiManager;
+
+// The problems of one scene, each one line without the file:
+// "<object path>: <what is wrong>", or "<what is wrong>" for the scene as a whole.
+class Findings {
+ public:
+  void add(std::string what) { lines_.push_back(std::move(what)); }
+  void add(const GameObject& at, const std::string& what);
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// The rules of a level scene (one with a TapController) and of the loader
+// scene (build index 0).
+void checkLevel(Scene& scene, Findings& out);
+void checkLoader(const Scene& scene, Findings& out);
+
+// Parts of the level rules, one file each: the hero's own values, the
+// components around it (camera, trail, HUD, registry), the enemies it must
+// cut, and the walk to the exit on the navmesh.
+void checkHero(const TapController& hero, Findings& out);
+void checkWiring(Scene& scene, const TapController& hero, const UiManager* hud,
+                 const GameManager* registry, Findings& out);
+void checkEnemies(const Scene& scene, const TapController& hero, Findings& out);
+void checkWalkOut(Scene& scene, const TapController& hero, const GameManager& registry,
+                  Findings& out);
+
+// --- helpers the rules share
+
+// An object named in a line: its path in quotes.
+std::string quoted(const GameObject& object);
+// A number or a point as a line shows it: "0.3", "(2, 0, 13)".
+std::string number(float value);
+std::string point(Vec3 p);
+bool isUnder(const GameObject& object, const GameObject& ancestor);
+// A trigger collider among the object's own components: contacts need a
+// trigger on one side, and the hero's collider is solid.
+bool hasTrigger(const GameObject& object);
+// A preset tween of that id among the object's own components (what
+// TweenPreset::restartById restarts).
+bool hasPreset(const GameObject& object, std::string_view id);
+// Adds a line for each trigger and flag the animator's controller lacks.
+void requireParameters(const Animator& animator, const std::vector<std::string>& triggers,
+                       const std::vector<std::string>& flags, Findings& out);
+
+}  // namespace dc

@@ -1,0 +1,161 @@
+#include "app/demo_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/demo_play.h"
+#include "app/demo_progress.h"
+#include "app/game_setup.h"
+#include "app/sim.h"
+#include "hud/progression.h"
+#include "platform/engine.h"
+#include "platform/settings.h"
+
+namespace dc {
+
+namespace {
+
+// A data directory that lives as long as the run, so a demo never touches
+// the player's progress.
+class DemoScratch {
+ public:
+  DemoScratch() {
+    char pattern[] = "/tmp/dashcut-demo-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) path_ = made;
+  }
+  ~DemoScratch() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  DemoScratch(const DemoScratch&) = delete;
+  DemoScratch& operator=(const DemoScratch&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Every solution before the first frame: a level that cannot be played
+// should stop the demo before the levels ahead of it, not after them.
+bool loadSolutions(const std::filesystem::path& assets, const DemoOptions& o,
+                   std::vector<InputScript>& out, std::string* error) {
+  for (int level = o.first; level <= o.last; ++level) {
+    const auto file = assets / "solutions" / (std::to_string(level) + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      *error = "level " + std::to_string(level) + " has no solution file: " + file.string();
+      return false;
+    }
+    InputScript script;
+    if (!loadInputScript(file, script, error)) return false;
+    out.push_back(std::move(script));
+  }
+  return true;
+}
+
+// The loader opens the level stored under "CurrentLevel". The store is set
+// only where it would open another level than the first one asked for, so a
+// fresh store starts the way a first launch does. A fresh store that starts
+// past level 1 also gets the "Level" of a player who has won the levels
+// before it once each.
+void pointLoaderAt(Settings& settings, int level) {
+  const int32_t stored = settings.getInt(kCurrentLevelKey, kCurrentLevelDefault);
+  const int opens = isLevelScene(stored) ? stored : kFirstLevelScene;
+  if (opens != level) settings.setInt(kCurrentLevelKey, level);
+  if (level != kFirstLevelScene && !settings.hasKey(kLevelKey)) settings.setInt(kLevelKey, level);
+}
+
+void printLine(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+int fail(ProgressBar& bar, const std::string& error) {
+  bar.clear();
+  std::fprintf(stderr, "dashcut demo: %s\n", error.c_str());
+  return 1;
+}
+
+// The engine as a first launch has it: the game set up, the store pointed at
+// the first level, the loader scene open. The exit status when it fails.
+int startGame(Engine& engine, const DemoOptions& o, std::string* error) {
+  setUpGame(engine);
+  if (o.trace && !engine.trace().open(o.trace->string())) {
+    *error = "cannot write the trace to " + o.trace->string();
+    return 2;
+  }
+  if (!engine.readBuildList(error)) return 1;
+  if (engine.buildList().empty()) return *error = "the build list is empty", 1;
+  pointLoaderAt(engine.settings(), o.first);
+  if (!engine.loadSceneNow(engine.buildList()[kLoaderScene], kLoaderScene, error)) {
+    *error = "the loader scene: " + *error;
+    return 1;
+  }
+  return 0;
+}
+
+// The levels in order, a line for each as it ends, then the summary. The
+// first is opened by the loader, each next one by the win panel's Continue.
+int playLevels(Engine& engine, const DemoOptions& o, std::vector<InputScript> solutions) {
+  ProgressBar bar(stderr);
+  DemoPlayer player(engine, bar);
+  std::string error;
+  int won = 0;
+  double seconds = 0;
+  int level = o.first;
+  for (; level <= o.last; ++level) {
+    const bool started =
+        level == o.first ? player.waitForLevel(level, &error) : player.continueTo(level, &error);
+    LevelReport report;
+    if (!started ||
+        !player.playLevel(std::move(solutions[size_t(level - o.first)]), report, &error))
+      return fail(bar, error);
+    printLine(reportLine(report));
+    seconds += report.seconds;
+    if (report.result != LevelResult::Won) break;
+    ++won;
+  }
+  const int levels = o.last - o.first + 1;
+  char summary[160];
+  std::snprintf(summary, sizeof summary, "%d of %d levels won (%.1f s of play)", won, levels,
+                seconds);
+  std::string text = summary;
+  // A level that is not won has no Continue: the ones after it are not played.
+  if (level < o.last) text += "; the demo stops at level " + std::to_string(level);
+  printLine(text);
+  return won == levels ? 0 : 1;
+}
+
+}  // namespace
+
+int runDemo(const DemoOptions& o) {
+  std::string error;
+  const auto assets = findAssets(o.assets);
+  std::vector<InputScript> solutions;
+  if (!loadSolutions(assets, o, solutions, &error)) {
+    std::fprintf(stderr, "dashcut demo: %s\n", error.c_str());
+    return 1;
+  }
+  DemoScratch scratch;
+  EngineConfig config;
+  config.assetsDir = assets;
+  config.dataDir = o.dataDir ? *o.dataDir : scratch.path();
+  // The game's debug log ("Hit", "Reached", ...) would bury the level lines;
+  // it stays in the trace.
+  config.echoLog = false;
+  if (config.dataDir.empty()) {
+    std::fprintf(stderr, "dashcut demo: no temporary data directory could be made\n");
+    return 1;
+  }
+  Engine engine(config);
+  if (const int status = startGame(engine, o, &error)) {
+    std::fprintf(stderr, "dashcut demo: %s\n", error.c_str());
+    return status;
+  }
+  const int status = playLevels(engine, o, std::move(solutions));
+  engine.trace().close();
+  return status;
+}
+
+}  // namespace dc

@@ -1,0 +1,208 @@
+// The solver end to end (the real binary, its file replayed by `dashcut sim`)
+// and the two things it stands on: engines on several threads that never
+// share a clock or a single instance, and a worker's engine that plays each
+// attempt as a fresh one would.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/game_setup.h"
+#include "app/input_script.h"
+#include "app/sim.h"
+#include "app/solve_options.h"
+#include "app/solve_run.h"
+#include "platform/engine.h"
+#include "platform/time.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using dc::test::TempDir;
+
+const std::string kData = DASHCUT_TEST_DATA "/solve/";
+
+struct Command {
+  int status = -1;
+  std::string out, err;
+};
+
+Command runDashcut(const std::string& args, const TempDir& dir) {
+  const auto out = dir.path() / "stdout", err = dir.path() / "stderr";
+  const std::string command =
+      std::string(DASHCUT_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();
+  const int status = std::system(command.c_str());
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+}
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// `dashcut sim` on the solver's file: the completion event and the win panel.
+void expectReplayWins(const std::string& scene, const std::filesystem::path& input,
+                      const TempDir& dir) {
+  const auto trace = dir.path() / "replay.jsonl";
+  ASSERT_EQ(runDashcut("sim --scene " + scene + " --input " + input.string() +
+                           " --seconds 30 --trace " + trace.string(),
+                       dir)
+                .status,
+            0);
+  const std::string lines = readFile(trace);
+  EXPECT_NE(lines.find("\"p1\":\"LevelComplete\""), std::string::npos) << scene;
+  EXPECT_NE(lines.find("\"object\":\"HUD/WinPanel\",\"active\":true"), std::string::npos) << scene;
+  EXPECT_EQ(lines.find("\"LevelFail\""), std::string::npos) << scene;
+}
+
+TEST(Solve, WinsLevelOneWithAFileThatSimReplaysToTheWin) {
+  TempDir dir;
+  const Command solve = runDashcut("solve --scene 1 --max-seconds 20", dir);
+  ASSERT_EQ(solve.status, 0) << solve.err;
+  EXPECT_NE(solve.err.find("level 1: won in "), std::string::npos) << solve.err;
+  // Standard output is the input file and nothing else.
+  dc::InputScript script;
+  std::string error;
+  ASSERT_TRUE(dc::parseInputScript(solve.out, "stdout", script, &error)) << error;
+  ASSERT_FALSE(script.entries.empty());
+  for (const auto& e : script.entries) {
+    EXPECT_EQ(e.type, dc::InputEntry::Type::TapWorld);
+    EXPECT_TRUE(e.frame.has_value());
+  }
+  const auto file = dir.path() / "level1.json";
+  std::ofstream(file) << solve.out;
+  expectReplayWins("1", file, dir);
+}
+
+// Levels of our own: a row across the hero's way (two taps: to one end, then
+// along it) and a barrel between the hero and its enemy (a step aside first).
+TEST(Solve, FindsLinesAndWaysAroundHazards) {
+  const char* scenes[] = {"row.json", "detour.json"};
+  for (const char* name : scenes) {
+    TempDir dir;
+    const auto file = dir.path() / "solution.json";
+    const Command solve = runDashcut(
+        "solve --scene " + kData + name + " --max-seconds 20 --out " + file.string(), dir);
+    ASSERT_EQ(solve.status, 0) << name << ": " << solve.err;
+    EXPECT_TRUE(solve.out.empty()) << name;
+    EXPECT_NE(solve.err.find("won in 2 taps"), std::string::npos) << name << ": " << solve.err;
+    expectReplayWins(kData + name, file, dir);
+  }
+}
+
+TEST(Solve, ABudgetNoSequenceCanMeetExitsOneSayingSo) {
+  TempDir dir;
+  const auto file = dir.path() / "solution.json";
+  const Command solve = runDashcut(
+      "solve --scene " + kData + "row.json --budget 1 --max-seconds 20 --out " + file.string(),
+      dir);
+  EXPECT_EQ(solve.status, 1);
+  EXPECT_NE(solve.err.find("cannot be won in 1 tap"), std::string::npos) << solve.err;
+  EXPECT_NE(solve.err.find(" of 4 enemies"), std::string::npos) << solve.err;
+  EXPECT_TRUE(solve.out.empty());
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(Solve, RefusesBadOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {{}, "--scene is required"},
+      {{"--scene", "1", "--budget", "0"}, "--budget takes"},
+      {{"--scene", "1", "--max-seconds", "-1"}, "--max-seconds takes"},
+      {{"--scene", "1", "--jobs", "many"}, "--jobs takes"},
+      {{"--scene", "1", "--fast", "1"}, "unknown option '--fast'"},
+      {{"--scene"}, "--scene needs a value"},
+  };
+  for (const auto& c : cases) {
+    dc::SolveOptions options;
+    std::string error;
+    EXPECT_FALSE(dc::parseSolveOptions(c.args, options, &error)) << c.fragment;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+  }
+}
+
+dc::SolveLevel rowLevel() {
+  dc::SolveLevel level;
+  level.assetsDir = DASHCUT_SOURCE_ASSETS;
+  level.sceneFile = kData + "row.json";
+  return level;
+}
+
+// The row level with two taps, played as `dashcut sim` plays it, the trace
+// captured: every engine's clock, random numbers and single instances in it.
+std::string rowTrace(const std::filesystem::path& dataDir) {
+  const dc::SolveLevel level = rowLevel();
+  dc::EngineConfig config = dc::test::testConfig(dataDir);
+  dc::Engine engine(config);
+  dc::setUpGame(engine);
+  engine.trace().capture();
+  std::string error;
+  if (!engine.readBuildList(&error) || !engine.loadSceneNow(level.sceneFile, 1, &error))
+    return error;
+  dc::InputScript script;
+  dc::parseInputScript(R"([{"frame": 2, "tapWorld": [-3, 0, 4]},
+                           {"frame": 21, "tapWorld": [3, 0, 4]}])",
+                       "row", script, &error);
+  dc::InputPlayer player(std::move(script));
+  player.worldToScreen = [&engine](dc::Vec3 p) { return dc::worldToScreenPoint(engine, p); };
+  for (int64_t frame = 1; frame <= 540; ++frame)
+    engine.runFrame(
+        player.prepareFrame(frame, dc::Time::unscaledClock(), 1.0 / 60, engine.input()));
+  return engine.trace().captured();
+}
+
+TEST(SolveThreads, EnginesOnTwoThreadsGiveTheTraceOfOneAlone) {
+  TempDir alone, first, second;
+  const std::string expected = rowTrace(alone.path());
+  ASSERT_NE(expected.find("\"LevelComplete\""), std::string::npos) << expected.substr(0, 400);
+  std::string a, b;
+  std::thread ta([&] { a = rowTrace(first.path()); });
+  std::thread tb([&] { b = rowTrace(second.path()); });
+  ta.join();
+  tb.join();
+  EXPECT_EQ(a, expected);
+  EXPECT_EQ(b, expected);
+}
+
+TEST(SolveEngine, AnEngineKeptFromAttemptToAttemptPlaysLikeAFreshOne) {
+  const dc::SolveLevel level = rowLevel();
+  const std::vector<std::vector<dc::Vec3>> plans = {
+      {{-3, 0, 4}, {3, 0, 4}},  // the win
+      {{0, 0, 2}},              // cuts nothing
+      {{-1, 0, 4}},             // one enemy, the hero between the others
+      {{0, 0, 19}},             // past the ground: the attempt ends with the finger down
+  };
+  TempDir freshDir, keptDir;
+  dc::SolveEngine kept(level, keptDir.path());
+  for (const auto& warmUp : plans) dc::playPlan(kept, warmUp);
+  for (const auto& plan : plans) {
+    dc::SolveEngine fresh(level, freshDir.path());
+    const dc::PlanResult want = dc::playPlan(fresh, plan);
+    const dc::PlanResult got = dc::playPlan(kept, plan);
+    ASSERT_TRUE(want.error.empty()) << want.error;
+    EXPECT_EQ(got.end, want.end);
+    EXPECT_EQ(got.lastFrame, want.lastFrame);
+    ASSERT_EQ(got.taps.size(), want.taps.size());
+    for (size_t i = 0; i < got.taps.size(); ++i) EXPECT_EQ(got.taps[i].frame, want.taps[i].frame);
+    EXPECT_EQ(got.state.enemiesCut, want.state.enemiesCut);
+    EXPECT_EQ(got.state.hero, want.state.hero);
+    EXPECT_EQ(got.state.enemies, want.state.enemies);
+  }
+  EXPECT_EQ(dc::playPlan(kept, plans[0]).end, dc::RunEnd::Cleared);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The five shipped levels. Each is played through the real binary with its
+// committed solution: one start, one completion, the win panel, every enemy
+// cut, and the hero walked out to the level's exit; a level edit that makes
+// its solution stale fails here before a player meets it. Each level's data
+// also keeps the design rules that the loader has no way to know.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/nav_agent.h"
+#include "platform/navigation.h"
+#include "platform/physics.h"
+#include "platform/tween_preset.h"
+#include "play/game_fixture.h"
+
+namespace dc::test {
+namespace {
+
+std::vector<std::string> linesWith(const std::string& trace, const std::string& part) {
+  std::vector<std::string> out;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(part) != std::string::npos) out.push_back(line);
+  return out;
+}
+
+std::string replaySolution(const TempDir& dir, int level) {
+  const auto trace = dir.path() / ("level" + std::to_string(level) + ".jsonl");
+  const std::string command =
+      std::string(DASHCUT_BINARY) + " sim --assets " + DASHCUT_SOURCE_ASSETS + " --scene " +
+      std::to_string(level) + " --seconds 14 --watch Hero --input " + DASHCUT_SOURCE_ASSETS +
+      "/solutions/" + std::to_string(level) + ".json --trace " + trace.string() + " 2>/dev/null";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream in(trace);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Vec3 vec3At(const std::string& line, const char* key) {
+  const auto v = nlohmann::json::parse(line)[key];
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+TEST(ShippedLevels, EachCommittedSolutionWinsItsLevel) {
+  const struct {
+    int level;
+    int enemies;
+    bool fever;  // the solution's cuts come close enough to fill the meter
+  } levels[] = {{1, 3, false}, {2, 5, true}, {3, 6, true}, {4, 7, true}, {5, 10, true}};
+  for (const auto& c : levels) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    TempDir dir;
+    const std::string trace = replaySolution(dir, c.level);
+    EXPECT_EQ(linesWith(trace, R"("p1":"LevelStart")").size(), 1u);
+    EXPECT_EQ(linesWith(trace, R"("p1":"LevelComplete")").size(), 1u);
+    EXPECT_EQ(linesWith(trace, R"("p1":"LevelFail")").size(), 0u);
+    EXPECT_EQ(linesWith(trace, R"("object":"HUD/WinPanel","active":true)").size(), 1u);
+    EXPECT_EQ(linesWith(trace, R"("object":"HUD/LosePanel","active":true)").size(), 0u);
+
+    const auto counter = linesWith(trace, R"("object":"HUD/MainPanel/Enemies")");
+    ASSERT_FALSE(counter.empty());
+    const std::string all = std::to_string(c.enemies) + "/" + std::to_string(c.enemies);
+    EXPECT_NE(counter.back().find("\"text\":\"" + all + "\""), std::string::npos) << counter.back();
+    if (c.fever) {
+      EXPECT_FALSE(linesWith(trace, R"("id":"Fever")").empty());
+    }
+
+    // The ending walks the hero to the exit: it is on the navmesh and reachable.
+    const auto walk = linesWith(trace, R"("kind":"nav","object":"Hero","enabled":true)");
+    const auto poses = linesWith(trace, R"("kind":"pose","object":"Hero")");
+    ASSERT_FALSE(walk.empty());
+    ASSERT_FALSE(poses.empty());
+    const Vec3 exit = vec3At(walk.back(), "destination");
+    const Vec3 end = vec3At(poses.back(), "position");
+    EXPECT_LT(glm::length(Vec3{end.x - exit.x, 0, end.z - exit.z}), 0.2f)
+        << "the hero stops at " << end.x << ", " << end.z;
+  }
+}
+
+// What the level files promise beyond the wiring the loader checks: hazards
+// that a tap passes through and the walk out goes round, a camera that starts
+// where its first advance would put it, and an exit the hero can walk to.
+TEST(ShippedLevels, EachLevelKeepsItsHazardsCameraAndExitAsDesigned) {
+  for (int level = 1; level <= 5; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    GameFixture game;
+    game.open(level);
+    TapController& hero = game.hero();
+
+    size_t hazards = 0;
+    for (auto& o : game.scene().objects()) {
+      if (!o->compareTag("Barrel") && !o->compareTag("Obstacle")) continue;
+      ++hazards;
+      ASSERT_TRUE(o->getComponent<Collider>()) << o->name();
+      EXPECT_TRUE(o->getComponent<Collider>()->isTrigger()) << o->name();
+      EXPECT_FALSE(hero.mask.contains(o->layer())) << o->name();
+      EXPECT_TRUE(o->getComponent<NavMeshObstacle>()) << o->name();
+    }
+    EXPECT_GE(hazards, 2u);
+
+    const CameraFollow& camera = *hero.mainCamera;
+    EXPECT_FLOAT_EQ(camera.gameObject().position().z,
+                    hero.gameObject().position().z + camera.offset.z);
+
+    GameManager& registry = *GameManager::instance;
+    ASSERT_TRUE(registry.door);
+    EXPECT_EQ(registry.door->id, "Open");
+    NavMeshAgent& agent = *hero.navAgent;
+    agent.setEnabled(true);
+    const Vec3 exit = registry.finalPos->position();
+    ASSERT_TRUE(agent.setDestination(exit));
+    ASSERT_FALSE(agent.pathCorners().empty());
+    EXPECT_LT(glm::length(agent.pathCorners().back() - exit), 0.1f);
+  }
+}
+
+}  // namespace
+}  // namespace dc::test
