@@ -28,6 +28,7 @@
 #include "alloc_counter.h"
 #include "app/game_setup.h"
 #include "app/input_script.h"
+#include "app/scratch_dir.h"
 #include "app/sim.h"
 #include "effects/trail_manager.h"
 #include "hud/ui_manager.h"
@@ -56,23 +57,6 @@ double cpuSeconds() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
-
-// A data directory per play, so every play starts from a fresh store.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char pattern[] = "/tmp/dashcut-bench-level-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) path_ = made;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // What one play measured.
 struct Play {
@@ -106,7 +90,7 @@ int bakedAfterimages(const TapController& hero) {
 // is refused.
 bool play(const fs::path& scene, int buildIndex, InputScript script, int64_t maxFrames,
           bool untilWin, Play& out, std::string* error) {
-  ScratchDir scratch;
+  ScratchDir scratch("dashcut-bench-level");
   EngineConfig config;
   config.assetsDir = findAssets(std::nullopt);
   config.dataDir = scratch.path();
@@ -307,7 +291,7 @@ InputScript arenaTaps(int rows, double seconds) {
 void BM_GeneratedArena(benchmark::State& state) {
   const int enemies = int(state.range(0));
   const int rows = (enemies + kColumns - 1) / kColumns;
-  ScratchDir dir;
+  ScratchDir dir("dashcut-bench-arena");
   const fs::path scene = dir.path() / "arena.json";
   std::ofstream(scene) << arenaScene(enemies, rows);
   measure(state, [&](Play& p, std::string* error) {

@@ -8,6 +8,7 @@
 
 #include "app/check_rules.h"
 #include "app/game_setup.h"
+#include "app/scratch_dir.h"
 #include "app/sim.h"
 #include "hud/load_level.h"
 #include "hud/progression.h"
@@ -36,24 +37,6 @@ struct Target {
 };
 
 enum class Role { Loader, Level, Other };
-
-// The engine wants a data directory; nothing is written to it, since no
-// scene starts, but a fresh one keeps the player's store out of reach.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char pattern[] = "/tmp/dashcut-check-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) path_ = made;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 const char* helpText() {
   return R"(usage: dashcut check [--assets DIR] [FILE...]
@@ -213,7 +196,7 @@ int checkMain(const std::vector<std::string>& args) {
     std::fputs(helpText(), stdout);
     return 0;
   }
-  ScratchDir scratch;
+  ScratchDir scratch("dashcut-check");
   if (scratch.path().empty()) {
     std::fprintf(stderr, "dashcut check: no temporary data directory could be made\n");
     return 1;

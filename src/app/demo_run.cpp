@@ -7,6 +7,7 @@
 #include "app/demo_play.h"
 #include "app/demo_progress.h"
 #include "app/game_setup.h"
+#include "app/scratch_dir.h"
 #include "app/sim.h"
 #include "hud/progression.h"
 #include "platform/engine.h"
@@ -15,26 +16,6 @@
 namespace dc {
 
 namespace {
-
-// A data directory that lives as long as the run, so a demo never touches
-// the player's progress.
-class DemoScratch {
- public:
-  DemoScratch() {
-    char pattern[] = "/tmp/dashcut-demo-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) path_ = made;
-  }
-  ~DemoScratch() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  DemoScratch(const DemoScratch&) = delete;
-  DemoScratch& operator=(const DemoScratch&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Every solution before the first frame: a level that cannot be played
 // should stop the demo before the levels ahead of it, not after them.
@@ -137,7 +118,7 @@ int runDemo(const DemoOptions& o) {
     std::fprintf(stderr, "dashcut demo: %s\n", error.c_str());
     return 1;
   }
-  DemoScratch scratch;
+  ScratchDir scratch("dashcut-demo");
   EngineConfig config;
   config.assetsDir = assets;
   config.dataDir = o.dataDir ? *o.dataDir : scratch.path();

@@ -5,6 +5,7 @@
 
 #include "app/game_setup.h"
 #include "app/input_script.h"
+#include "app/scratch_dir.h"
 #include "app/showcase.h"
 #include "app/sim.h"
 #include "platform/engine.h"
@@ -17,24 +18,6 @@
 namespace dc {
 
 namespace {
-
-// A data directory that lives as long as the run: a screenshot never
-// touches the player's settings.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char pattern[] = "/tmp/dashcut-shot-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) path_ = made;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 bool isIndex(const std::string& s) {
   return !s.empty() && s.size() < 5 && s.find_first_not_of("0123456789") == std::string::npos;
@@ -79,7 +62,7 @@ int runShot(const ShotOptions& o) {
     return 1;
   }
 
-  ScratchDir scratch;
+  ScratchDir scratch("dashcut-shot");
   EngineConfig config;
   config.assetsDir = findAssets(o.assets);
   config.dataDir = o.dataDir ? *o.dataDir : scratch.path();

@@ -5,6 +5,7 @@
 
 #include "app/game_setup.h"
 #include "app/input_script.h"
+#include "app/scratch_dir.h"
 #include "platform/engine.h"
 #include "platform/paths.h"
 #include "platform/scene.h"
@@ -13,23 +14,6 @@
 namespace dc {
 
 namespace {
-
-// A data directory that lives as long as the run.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char pattern[] = "/tmp/dashcut-sim-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) path_ = made;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 bool isIndex(const std::string& s) {
   return !s.empty() && s.size() < 5 && s.find_first_not_of("0123456789") == std::string::npos;
@@ -83,7 +67,7 @@ std::filesystem::path findAssets(const std::optional<std::filesystem::path>& ove
 }
 
 int runSim(const SimOptions& o) {
-  ScratchDir scratch;
+  ScratchDir scratch("dashcut-sim");
   EngineConfig config;
   config.assetsDir = findAssets(o.assets);
   config.dataDir = o.dataDir ? *o.dataDir : scratch.path();
@@ -116,8 +100,7 @@ int runSim(const SimOptions& o) {
 
   std::filesystem::path file;
   int index = 0;
-  if (!resolveScene(o, engine, file, index, &error) ||
-      !engine.loadSceneNow(file, index, &error)) {
+  if (!resolveScene(o, engine, file, index, &error) || !engine.loadSceneNow(file, index, &error)) {
     std::fprintf(stderr, "dashcut: %s\n", error.c_str());
     return 1;
   }

@@ -74,18 +74,17 @@ const char* runEndName(RunEnd end) {
   return "?";
 }
 
-SolveScratch::SolveScratch(int count) {
+namespace {
+
+std::filesystem::path ramDiskOrTemp() {
   std::error_code ec;
-  std::filesystem::path base = "/dev/shm";
-  if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path(ec);
-  std::string pattern = (base / "dashcut-solve-XXXXXX").string();
-  if (const char* made = mkdtemp(pattern.data())) root_ = made;
-  for (int i = 0; i < count; ++i) dirs_.push_back(root_ / ("worker" + std::to_string(i)));
+  return std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "";
 }
 
-SolveScratch::~SolveScratch() {
-  std::error_code ec;
-  if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+}  // namespace
+
+SolveScratch::SolveScratch(int count) : root_("dashcut-solve", ramDiskOrTemp()) {
+  for (int i = 0; i < count; ++i) dirs_.push_back(root_.path() / ("worker" + std::to_string(i)));
 }
 
 SolveEngine::SolveEngine(const SolveLevel& level, const std::filesystem::path& dataDir)

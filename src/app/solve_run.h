@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/input_script.h"
+#include "app/scratch_dir.h"
 #include "platform/math.h"
 
 namespace dc {
@@ -59,15 +60,12 @@ const char* runEndName(RunEnd end);
 class SolveScratch {
  public:
   explicit SolveScratch(int count);
-  ~SolveScratch();
-  SolveScratch(const SolveScratch&) = delete;
-  SolveScratch& operator=(const SolveScratch&) = delete;
 
-  bool made() const { return !root_.empty(); }
+  bool made() const { return root_.made(); }
   const std::filesystem::path& operator[](size_t i) const { return dirs_[i]; }
 
  private:
-  std::filesystem::path root_;
+  ScratchDir root_;
   std::vector<std::filesystem::path> dirs_;
 };
 
