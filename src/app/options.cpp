@@ -6,8 +6,6 @@
 
 namespace dc {
 
-namespace {
-
 bool toInt64(const std::string& s, int64_t& out) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -27,6 +25,8 @@ bool toDouble(const std::string& s, double& out) {
   out = v;
   return true;
 }
+
+namespace {
 
 bool toSize(const std::string& s, Vec2& out) {
   const size_t x = s.find('x');

@@ -55,6 +55,10 @@ struct EventsOptions {
   std::optional<std::filesystem::path> dataDir;
 };
 
+// A whole decimal number, or a finite real one, that fills the whole text.
+bool toInt64(const std::string& s, int64_t& out);
+bool toDouble(const std::string& s, double& out);
+
 // Parses `args` (without the command name). False with a message in `error`.
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string* error);
 bool parseWindowOptions(const std::vector<std::string>& args, WindowOptions& out,

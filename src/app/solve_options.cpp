@@ -1,29 +1,21 @@
 #include "app/solve_options.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "app/options.h"
 
 namespace dc {
 
 namespace {
 
 bool toWhole(const std::string& s, long min, long max, int& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+  int64_t v = 0;
+  if (!toInt64(s, v) || v < min || v > max) return false;
   out = int(v);
   return true;
 }
 
 bool toSeconds(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v) || v <= 0) return false;
+  double v = 0;
+  if (!toDouble(s, v) || v <= 0) return false;
   out = v;
   return true;
 }
