@@ -1,17 +1,22 @@
-// The renderer's frame time on the showcase scene, offscreen, beside a
-// minimal draw of the same triangles (one program, one buffer, one draw call,
-// no state changes) timed in the same run: every mesh triangle and every quad
-// of the world and the HUD, once; and beside one of the triangles of both its
-// passes (those, then the shadow casters again). llvmpipe's timings wander by
-// a third from run to run, so the figure to read is `ratio` (goal: at most
-// 1.5), not the milliseconds.
+// The renderer's frame time on the showcase scene and on level 1, offscreen,
+// beside a minimal draw of the same triangles (one program, one buffer, one
+// draw call, no state changes) timed in the same run: every mesh triangle and
+// every quad of the world and the HUD, once; the same through an index list
+// with each corner once; and the triangles of both passes (those, then the
+// shadow casters again). llvmpipe's timings wander by a third from run to
+// run, so the figure to read is `ratio` (goal: at most 1.5), not the
+// milliseconds.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,14 +97,20 @@ layout(location = 0) out vec4 o_color;
 void main() { o_color = vec4(0.6, 0.6, 0.6, 1.0); }
 )";
 
-struct ShowcaseRun {
+// Where the scene comes from: a file in assets/, or a build index.
+struct SceneSource {
+  const char* file = nullptr;
+  int buildIndex = 1;
+};
+
+struct SceneRun {
   std::unique_ptr<gl::EglContext> context;
   std::filesystem::path dataDir;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<Renderer> renderer;
   std::string error;
 
-  ShowcaseRun(int width, int height) {
+  SceneRun(int width, int height, SceneSource source) {
     context = gl::EglContext::create(&error);
     if (!context) return;
     dataDir = std::filesystem::temp_directory_path() / "dashcut-bench-render";
@@ -111,27 +122,138 @@ struct ShowcaseRun {
     engine = std::make_unique<Engine>(config);
     setUpGame(*engine);
     registerShowcase(engine->components());
-    if (!engine->readBuildList(&error) ||
-        !engine->loadSceneNow(config.assetsDir / "scenes/showcase.json", 1, &error)) {
+    if (!engine->readBuildList(&error) || !load(source)) {
       engine.reset();
       return;
     }
     for (int i = 0; i < 30; ++i) engine->runFrame(1.0 / 60);  // poses and particles settle
     renderer = Renderer::create(config.assetsDir, nullptr, &error);
   }
-  ~ShowcaseRun() {
+  ~SceneRun() {
     renderer.reset();
     engine.reset();
     std::error_code ec;
     if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
   }
+
+  bool load(SceneSource source) {
+    if (source.file)
+      return engine->loadSceneNow(engine->config().assetsDir / source.file, source.buildIndex,
+                                  &error);
+    const auto& list = engine->buildList();
+    if (source.buildIndex < 0 || size_t(source.buildIndex) >= list.size()) {
+      error = "no scene at build index " + std::to_string(source.buildIndex);
+      return false;
+    }
+    return engine->loadSceneNow(list[size_t(source.buildIndex)], source.buildIndex, &error);
+  }
 };
 
-void BM_RenderShowcase(benchmark::State& state) {
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// A draw timed by hand: wall time to glFinish, and this thread's share of it
+// (llvmpipe transforms and sets up triangles here, and rasterises on its own
+// threads).
+struct Timing {
+  double ms = 0, cpuMs = 0;
+};
+
+template <typename Draw, typename Before>
+Timing timeDraws(Draw&& draw, Before&& before) {
+  constexpr int kRepeats = 20;
+  before();
+  draw();
+  glFinish();
+  Timing t;
+  for (int i = 0; i < kRepeats; ++i) {
+    before();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = threadCpuMs();
+    draw();
+    glFinish();
+    t.cpuMs += threadCpuMs() - cpu;
+    t.ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  t.ms /= kRepeats;
+  t.cpuMs /= kRepeats;
+  return t;
+}
+
+// Clip-space points as a list of distinct points and the indices that make
+// the same triangles of them.
+void weld(const std::vector<Vec4>& points, std::vector<Vec4>& unique,
+          std::vector<uint32_t>& indices) {
+  std::map<std::array<float, 4>, uint32_t> seen;
+  for (const Vec4& p : points) {
+    auto [it, added] = seen.try_emplace({p.x, p.y, p.z, p.w}, uint32_t(unique.size()));
+    if (added) unique.push_back(p);
+    indices.push_back(it->second);
+  }
+}
+
+// The minimal draw: one program, one buffer (and, welded, its index list),
+// one draw call, into the same target.
+class MinimalDraw {
+ public:
+  bool build(std::string* error) {
+    program_ = gl::ShaderProgram::build("minimal.vert", kMinimalVertex, "minimal.frag",
+                                        kMinimalFragment, error);
+    return bool(program_);
+  }
+
+  Timing time(gl::RenderTarget& target, const std::vector<Vec4>& points, bool welded) {
+    std::vector<Vec4> unique;
+    std::vector<uint32_t> indices;
+    if (welded) weld(points, unique, indices);
+    const std::vector<Vec4>& vertices = welded ? unique : points;
+    auto vao = gl::VertexArray::make();
+    auto vbo = gl::Buffer::make();
+    auto ibo = gl::Buffer::make();
+    glBindVertexArray(vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vec4)), vertices.data(),
+                 GL_STATIC_DRAW);
+    if (welded) {
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo.id());
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                   indices.data(), GL_STATIC_DRAW);
+    }
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
+    glUseProgram(program_->id());
+    const Mat4 identity(1);
+    glUniformMatrix4fv(program_->uniform("u_viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(identity));
+    const Timing t = timeDraws(
+        [&] {
+          target.bind();
+          glEnable(GL_DEPTH_TEST);
+          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+          if (welded)
+            glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
+          else
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(points.size()));
+        },
+        [] {});
+    glBindVertexArray(0);
+    glUseProgram(0);
+    return t;
+  }
+
+ private:
+  std::optional<gl::ShaderProgram> program_;
+};
+
+void measureFrame(benchmark::State& state, SceneSource source) {
   const int width = int(state.range(0)), height = int(state.range(1));
-  ShowcaseRun run(width, height);
+  SceneRun run(width, height, source);
   if (!run.renderer) {
-    state.SkipWithError(("no offscreen showcase: " + run.error).c_str());
+    state.SkipWithError(("no offscreen scene: " + run.error).c_str());
     return;
   }
   gl::RenderTarget target;
@@ -151,27 +273,11 @@ void BM_RenderShowcase(benchmark::State& state) {
   const RenderStats stats = run.renderer->stats();
   // The frame again, timed by hand (the steps left out), then the minimal
   // draws.
-  constexpr int kRepeats = 20;
-  auto time = [&](auto&& draw, auto&& before) {
-    before();
-    draw();
-    glFinish();
-    double ms = 0;
-    for (int i = 0; i < kRepeats; ++i) {
-      before();
-      const auto start = std::chrono::steady_clock::now();
-      draw();
-      glFinish();
-      ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-    }
-    return ms / kRepeats;
-  };
   auto frame = [&] { run.renderer->render(scene, target); };
-  const double full = time(frame, step);
+  const Timing full = timeDraws(frame, step);
   // What the sun's shadow map costs of it.
   run.renderer->settings().shadows = false;
-  const double unshadowed = time(frame, step);
+  const Timing unshadowed = timeDraws(frame, step);
   run.renderer->settings().shadows = true;
 
   const Mat4 vp = run.renderer->lastView().viewProjection();
@@ -184,59 +290,56 @@ void BM_RenderShowcase(benchmark::State& state) {
   // frame's two passes do.
   std::vector<Vec4> all = triangles;
   gatherTriangles(scene, vp, all, true);
+  MinimalDraw minimalDraw;
   std::string error;
-  auto program = gl::ShaderProgram::build("minimal.vert", kMinimalVertex, "minimal.frag",
-                                          kMinimalFragment, &error);
-  if (!program) {
+  if (!minimalDraw.build(&error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  auto minimalDraw = [&](const std::vector<Vec4>& points) {
-    auto vao = gl::VertexArray::make();
-    auto vbo = gl::Buffer::make();
-    glBindVertexArray(vao.id());
-    glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(points.size() * sizeof(Vec4)), points.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
-    glUseProgram(program->id());
-    const Mat4 identity(1);
-    glUniformMatrix4fv(program->uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(identity));
-    const double ms = time(
-        [&] {
-          target.bind();
-          glEnable(GL_DEPTH_TEST);
-          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-          glDrawArrays(GL_TRIANGLES, 0, GLsizei(points.size()));
-        },
-        [] {});
-    glBindVertexArray(0);
-    glUseProgram(0);
-    return ms;
-  };
-  const double minimalMeshes = minimalDraw(meshes);
-  const double minimal = minimalDraw(triangles);
-  const double minimalAll = minimalDraw(all);
+  const Timing minimalMeshes = minimalDraw.time(target, meshes, false);
+  const Timing minimal = minimalDraw.time(target, triangles, false);
+  const Timing welded = minimalDraw.time(target, triangles, true);
+  const Timing minimalAll = minimalDraw.time(target, all, false);
 
+  auto ratio = [](const Timing& a, const Timing& b) { return b.ms > 0 ? a.ms / b.ms : 0; };
   state.counters["draws"] = stats.drawCalls;
   state.counters["triangles"] = double(stats.triangles);
   state.counters["mesh_triangles"] = double(meshes.size() / 3);
   state.counters["minimal_triangles"] = double(triangles.size() / 3);
-  state.counters["frame_ms"] = full;
-  state.counters["no_shadow_ms"] = unshadowed;
-  state.counters["minimal_ms"] = minimal;
-  state.counters["ratio"] = minimal > 0 ? full / minimal : 0;
+  state.counters["frame_ms"] = full.ms;
+  state.counters["frame_cpu_ms"] = full.cpuMs;
+  state.counters["no_shadow_ms"] = unshadowed.ms;
+  state.counters["minimal_ms"] = minimal.ms;
+  state.counters["minimal_cpu_ms"] = minimal.cpuMs;
+  state.counters["ratio"] = ratio(full, minimal);
+  // Each corner once, through an index list: the frame's flat faces share
+  // their corners so, and the minimal draw may as well.
+  state.counters["minimal_welded_ms"] = welded.ms;
+  state.counters["ratio_welded"] = ratio(full, welded);
   // Against the mesh triangles alone, as the figure was first taken.
-  state.counters["minimal_meshes_ms"] = minimalMeshes;
+  state.counters["minimal_meshes_ms"] = minimalMeshes.ms;
   // Against the triangles of both passes: what the renderer costs beyond
   // drawing its triangles.
-  state.counters["minimal_both_passes_ms"] = minimalAll;
-  state.counters["ratio_both_passes"] = minimalAll > 0 ? full / minimalAll : 0;
+  state.counters["minimal_both_passes_ms"] = minimalAll.ms;
+  state.counters["ratio_both_passes"] = ratio(full, minimalAll);
+}
+
+void BM_RenderShowcase(benchmark::State& state) {
+  measureFrame(state, {"scenes/showcase.json", 1});
 }
 BENCHMARK(BM_RenderShowcase)
     ->Args({720, 1280})
     ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+
+// Whatever level 1 (build index 1) is today.
+void BM_RenderLevel(benchmark::State& state) {
+  measureFrame(state, {nullptr, 1});
+}
+BENCHMARK(BM_RenderLevel)
+    ->Args({720, 1280})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);

@@ -11,7 +11,11 @@ in vec2 v_uv;
 #ifdef VERTEX_COLOR
 in vec4 v_color;
 #endif
+// NO_SHADOW: no caster's shadow reaches this mesh this frame, so the map
+// is not read at all (llvmpipe fetches it even for pixels a branch skips).
+#ifndef NO_SHADOW
 in vec3 v_shadowCoord;
+#endif
 
 uniform sampler2D base_texture;
 uniform vec4 base_color;
@@ -27,6 +31,9 @@ uniform vec4 u_shadowArea;
 layout(location = 0) out vec4 o_color;
 
 float sunVisibility(float bias) {
+#ifdef NO_SHADOW
+  return 1.0;
+#else
   if (u_shadowTexel <= 0.0) return 1.0;
   vec3 p = v_shadowCoord;
   if (any(lessThanEqual(p.xy, u_shadowArea.xy)) || any(greaterThanEqual(p.xy, u_shadowArea.zw)) ||
@@ -35,6 +42,7 @@ float sunVisibility(float bias) {
   // One tap: the linear compare filter already blends the four nearest
   // texels, which softens the edge at a quarter of the cost of four taps.
   return texture(u_shadowMap, vec3(p.xy, p.z - bias));
+#endif
 }
 
 void main() {

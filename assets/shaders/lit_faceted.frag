@@ -7,7 +7,10 @@ precision highp sampler2DShadow;
 
 flat in vec4 v_base;
 flat in vec4 v_sun;
+// NO_SHADOW: no shadow reaches this mesh this frame (see lit.frag).
+#ifndef NO_SHADOW
 in vec3 v_shadowCoord;
+#endif
 
 uniform vec3 u_emission;
 uniform vec3 u_ambient;
@@ -19,6 +22,9 @@ uniform vec4 u_shadowArea;
 layout(location = 0) out vec4 o_color;
 
 float sunVisibility(float bias) {
+#ifdef NO_SHADOW
+  return 1.0;
+#else
   if (u_shadowTexel <= 0.0) return 1.0;
   vec3 p = v_shadowCoord;
   if (any(lessThanEqual(p.xy, u_shadowArea.xy)) || any(greaterThanEqual(p.xy, u_shadowArea.zw)) ||
@@ -26,6 +32,7 @@ float sunVisibility(float bias) {
     return 1.0;
   // One tap of the linear compare filter, as lit.frag.
   return texture(u_shadowMap, vec3(p.xy, p.z - bias));
+#endif
 }
 
 void main() {

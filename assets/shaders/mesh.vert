@@ -20,7 +20,9 @@ out vec2 v_uv;
 #ifdef VERTEX_COLOR
 out vec4 v_color;
 #endif
+#ifndef NO_SHADOW
 out vec3 v_shadowCoord;
+#endif
 
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
@@ -30,8 +32,10 @@ void main() {
 #ifdef VERTEX_COLOR
   v_color = a_color;
 #endif
+#ifndef NO_SHADOW
   // The sun's projection is orthographic (w = 1): its texture coordinates
   // and depth interpolate as they are.
   v_shadowCoord = (u_lightViewProjection * world).xyz * 0.5 + 0.5;
+#endif
   gl_Position = u_viewProjection * world;
 }

@@ -23,7 +23,9 @@ uniform vec3 u_sunColor;
 
 flat out vec4 v_base;  // base colour × texture × vertex colour
 flat out vec4 v_sun;   // the sun's light on the face; its shadow bias in w
+#ifndef NO_SHADOW
 out vec3 v_shadowCoord;
+#endif
 
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
@@ -33,8 +35,10 @@ void main() {
 #endif
   float facing = dot(normalize(u_normalMatrix * a_normal), u_sunDirection);
   v_sun = vec4(u_sunColor * max(facing, 0.0), 0.0015 + 0.003 * (1.0 - clamp(facing, 0.0, 1.0)));
+#ifndef NO_SHADOW
   // The sun's projection is orthographic (w = 1): its texture coordinates
   // and depth interpolate as they are.
   v_shadowCoord = (u_lightViewProjection * world).xyz * 0.5 + 0.5;
+#endif
   gl_Position = u_viewProjection * world;
 }

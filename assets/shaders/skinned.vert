@@ -27,12 +27,19 @@ out vec2 v_uv;
 #ifdef VERTEX_COLOR
 out vec4 v_color;
 #endif
+#ifndef NO_SHADOW
 out vec3 v_shadowCoord;
+#endif
 
 void main() {
+#ifdef ONE_JOINT
+  // Every vertex of this draw has its whole weight on its first joint.
+  mat4 skin = u_joints[a_joints.x];
+#else
   mat4 skin = a_weights.x * u_joints[a_joints.x] + a_weights.y * u_joints[a_joints.y] +
               a_weights.z * u_joints[a_joints.z] + a_weights.w * u_joints[a_joints.w] +
               (1.0 - dot(a_weights, vec4(1.0))) * u_model;
+#endif
   vec4 world = skin * vec4(a_position, 1.0);
   v_worldPosition = world.xyz;
   v_normal = mat3(skin) * a_normal;
@@ -40,8 +47,10 @@ void main() {
 #ifdef VERTEX_COLOR
   v_color = a_color;
 #endif
+#ifndef NO_SHADOW
   // The sun's projection is orthographic (w = 1): its texture coordinates
   // and depth interpolate as they are.
   v_shadowCoord = (u_lightViewProjection * world).xyz * 0.5 + 0.5;
+#endif
   gl_Position = u_viewProjection * world;
 }

@@ -1,6 +1,7 @@
 #include "render/gpu_mesh.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "platform/mesh.h"
@@ -18,6 +19,27 @@ void skinAttributes() {
   glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, skinStride, (void*)offsetof(SkinVertex, joints));
   glEnableVertexAttribArray(5);
   glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, skinStride, (void*)offsetof(SkinVertex, weights));
+}
+
+// Every vertex stream at its slot, from the mesh's buffers.
+void vertexAttributes(const GpuMesh& mesh) {
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.id());
+  const auto stride = GLsizei(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, normal));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, uv));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(Vertex, color));
+  if (mesh.skinned) {
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.skin.id());
+    skinAttributes();
+  } else {
+    glDisableVertexAttribArray(4);
+    glDisableVertexAttribArray(5);
+  }
 }
 
 uint8_t toByte(float v) {
@@ -49,6 +71,15 @@ SkinVertex skinOf(const Mesh& m, uint32_t i) {
   // Weights are blended by their sum; a vertex with none keeps zeros, and the
   // skinning shader then holds it to the renderer's object.
   w = sum > 1e-6f ? w / sum : Vec4(0);
+  // A vertex carried by one joint alone has it first (its weight is then
+  // exactly one), so the one-joint shaders need read only that slot.
+  int carrying = 0, last = 0;
+  for (int k = 0; k < 4; ++k)
+    if (w[k] > 0) ++carrying, last = k;
+  if (carrying == 1) {
+    std::swap(s.joints[0], s.joints[last]);
+    std::swap(w[0], w[last]);
+  }
   for (int k = 0; k < 4; ++k) s.weights[k] = w[k];
   return s;
 }
@@ -96,6 +127,10 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
     out.indices = Buffer::make();
     out.depthVertexArray = VertexArray::make();
     out.depthIndices = Buffer::make();
+    out.facetedVertexArray = VertexArray::make();
+    out.facetedIndices = Buffer::make();
+    out.quarteredVertexArray = VertexArray::make();
+    out.quarteredIndices = Buffer::make();
   }
   out.skinned = mesh.skinned();
   out.coloured = !mesh.colors.empty() && mesh.colors.size() == mesh.positions.size();
@@ -132,8 +167,14 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
   }
   out.indexCount = GLsizei(indices.size());
   out.flatIndexCount = flatFacesFirst(mesh, vertices, skin, indices);
+  out.oneJoint = oneJointParts(mesh, skin, indices, out.flatIndexCount);
   out.closed = isClosedSurface(vertices, skin, indices);
   const std::vector<uint32_t> depthIndices = sharedCorners(vertices, skin, indices);
+  const std::vector<uint32_t> facetedIndices =
+      facetedCorners(mesh, vertices, skin, indices, out.flatIndexCount);
+  std::vector<uint32_t> quarteredIndices = facetedIndices;
+  out.cells.clear();  // a posed mesh's quarters move: it is tested whole
+  if (!out.skinned) out.cells = quartersFirst(mesh, vertices, quarteredIndices, out.flatIndexCount);
   Vec3 lo(1e30f), hi(-1e30f);
   for (const Vec3& p : mesh.positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
   const Vec3 centre = (lo + hi) * 0.5f;
@@ -141,37 +182,35 @@ void uploadMesh(const Mesh& mesh, GpuMesh& out) {
   for (const Vec3& p : mesh.positions) radius = std::max(radius, glm::length(p - centre));
   out.bounds[0] = centre.x, out.bounds[1] = centre.y, out.bounds[2] = centre.z;
   out.bounds[3] = radius;
+  out.boxMin = lo, out.boxMax = hi;
   jointSpheres(mesh, skin, out);
 
-  glBindVertexArray(out.vertexArray.id());
   glBindBuffer(GL_ARRAY_BUFFER, out.vertices.id());
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
                GL_STATIC_DRAW);
-  const auto stride = GLsizei(sizeof(Vertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, normal));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, uv));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(Vertex, color));
   if (out.skinned) {
     glBindBuffer(GL_ARRAY_BUFFER, out.skin.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skin.size() * sizeof(SkinVertex)), skin.data(),
                  GL_STATIC_DRAW);
-    skinAttributes();
-  } else {
-    glDisableVertexAttribArray(4);
-    glDisableVertexAttribArray(5);
   }
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.indices.id());
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
+  // The picture's vertex arrays read the same vertices through their own
+  // index lists.
+  const std::tuple<VertexArray*, Buffer*, const std::vector<uint32_t>*> pictureArrays[] = {
+      {&out.vertexArray, &out.indices, &indices},
+      {&out.facetedVertexArray, &out.facetedIndices, &facetedIndices},
+      {&out.quarteredVertexArray, &out.quarteredIndices, &quarteredIndices}};
+  for (auto [array, elements, list] : pictureArrays) {
+    glBindVertexArray(array->id());
+    vertexAttributes(out);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements->id());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list->size() * sizeof(uint32_t)), list->data(),
+                 GL_STATIC_DRAW);
+  }
 
   // The shadow pass reads positions and skin only, through shared corners.
   glBindVertexArray(out.depthVertexArray.id());
   glBindBuffer(GL_ARRAY_BUFFER, out.vertices.id());
+  const auto stride = GLsizei(sizeof(Vertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
   if (out.skinned) {

@@ -3,6 +3,7 @@
 // once nobody holds the mesh any more.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -33,6 +34,13 @@ struct SkinVertex {
   float weights[4];
 };
 
+// A stretch of a submesh's indices whose triangles lie in one quarter of the
+// mesh's box, with the box around their corners.
+struct IndexCell {
+  uint32_t firstIndex = 0, indexCount = 0;
+  Vec3 lo{0}, hi{0};
+};
+
 struct GpuMesh {
   VertexArray vertexArray;
   Buffer vertices;
@@ -43,6 +51,15 @@ struct GpuMesh {
   // shared, so each is transformed once.
   VertexArray depthVertexArray;
   Buffer depthIndices;
+  // The same triangles for the flat-face programs (see facetedCorners in
+  // mesh_faces.h): each flat face's corners but its last share a vertex with
+  // every other corner in their place.
+  VertexArray facetedVertexArray;
+  Buffer facetedIndices;
+  // Those again with each submesh's flat faces in quarters (see cells), for
+  // opaque draws only: a blended one shows its triangles' order.
+  VertexArray quarteredVertexArray;
+  Buffer quarteredIndices;
   uint64_t revision = 0;
   // Counts uploads across the cache: a new number means new contents, even
   // at the address of a mesh that is gone.
@@ -58,12 +75,23 @@ struct GpuMesh {
   // skin, so that they look the same all over (flat-shaded palette art). The
   // upload puts each submesh's flat faces first, keeping their order.
   std::vector<uint32_t> flatIndexCount;
+  // Per submesh, whether every vertex of its flat faces ([0]) and of the
+  // rest ([1]) follows a single joint with its whole weight (always in the
+  // first slot): skinned with one matrix instead of a blend of four.
+  std::vector<std::array<bool, 2>> oneJoint;
+  // Static meshes: per submesh, its flat faces in quarters of the box, one
+  // after the other in quarteredIndices, neighbours next to each other. A
+  // wide mesh (a ground tile) then reads the shadow map only in the quarters
+  // a shadow can reach.
+  std::vector<std::vector<IndexCell>> cells;
   // A closed surface seen from outside hides its back faces: they need not
   // be drawn.
   bool closed = false;
   // A sphere around every vertex in the mesh's own space (bind pose for a
   // skinned mesh), for culling.
   float bounds[4] = {0, 0, 0, 0};
+  // The box around every vertex in the mesh's own space (bind pose).
+  Vec3 boxMin{0}, boxMax{0};
   // Skinned meshes: per joint, a sphere (bind pose) around the vertices it
   // carries, and one around those no joint carries; radius < 0 for none.
   std::vector<Vec4> jointBounds;

@@ -36,6 +36,7 @@ struct MeshProgram {
   GLint model = -1, normalMatrix = -1, viewProjection = -1, lightViewProjection = -1;
   GLint joints = -1, towardsSun = -1, sunColor = -1, ambient = -1, shadowMap = -1;
   GLint shadowTexel = -1, shadowArea = -1, cameraPosition = -1, emission = -1;
+  bool faceted = false;  // built for flat faces: draws through their own index list
   // Material property name → uniform location (-1 when the program has none).
   std::unordered_map<std::string, GLint> properties;
 
@@ -73,6 +74,17 @@ struct MeshItem {
   bool faceted;  // flat faces only: shaded once per face
   bool castShadows;
   float depth;
+  // A skinned mesh: the box around it as posed, in world space (the sphere
+  // is around this box).
+  Vec3 posedMin{0}, posedMax{0};
+  // Skinned, with every vertex on one joint: one matrix per vertex.
+  bool oneJoint = false;
+  // A static lit mesh's flat faces in quarters (see GpuMesh::cells), when
+  // there are several.
+  const std::vector<gl::IndexCell>* cells = nullptr;
+  // No caster's print covers what it lies over as the sun sees it: the
+  // shadow map is not read for it this frame.
+  bool sunlit = false;
 };
 
 Look lookOf(const Material* m) {
@@ -88,8 +100,14 @@ bool isTransparent(const MeshItem& item) {
 }
 
 // The part of the scene the sun's shadow map covers: a square around the
-// point of the ground the camera looks at.
-Mat4 sunViewProjection(const CameraView& view, const RenderSettings& s) {
+// point of the ground the camera looks at. The square moves in steps of
+// kShadowStep texels along the sun's axes (and as far along its direction):
+// while the camera moves within a step the map stays as it was, so only the
+// casters that changed are drawn again, and when it steps, every texel still
+// meets the same place of the world and shadow edges do not crawl.
+constexpr int kShadowStep = 64;
+
+Mat4 sunViewProjection(const CameraView& view, const RenderSettings& s, int mapSize) {
   Vec3 focus = view.position + view.forward * 12.0f;
   if (view.forward.y < -0.05f) {
     const float t = -view.position.y / view.forward.y;
@@ -98,6 +116,10 @@ Mat4 sunViewProjection(const CameraView& view, const RenderSettings& s) {
   const Vec3 towards = glm::normalize(s.towardsSun);
   const Vec3 up = std::abs(towards.y) > 0.99f ? kForward : kUp;
   const float r = s.shadowRadius;
+  const float step = 2 * r / float(std::max(1, mapSize)) * float(kShadowStep);
+  const Mat4 axes = glm::lookAt(Vec3(0), -towards, up);
+  const Vec3 snapped = glm::round(Vec3(axes * Vec4(focus, 1)) / step) * step;
+  focus = Vec3(glm::transpose(axes) * Vec4(snapped, 0));
   const Mat4 lightView = glm::lookAt(focus + towards * (r * 3), focus, up);
   return glm::ortho(-r, r, -r, r, 0.1f, r * 6) * lightView;
 }
@@ -114,7 +136,9 @@ Vec4 sphereThrough(const Mat4& m, const float sphere[4]) {
 // where the joints that carry it would carry it alone, so it lies in the box
 // around each joint's sphere carried by that joint (and the sphere of the
 // vertices no joint carries, carried by the object).
-Vec4 posedBounds(const gl::GpuMesh& mesh, const Mat4& model, const std::vector<Mat4>& joints) {
+// The box, in world space.
+std::pair<Vec3, Vec3> posedBox(const gl::GpuMesh& mesh, const Mat4& model,
+                               const std::vector<Mat4>& joints) {
   Vec3 lo(1e30f), hi(-1e30f);
   auto add = [&](const Mat4& m, const Vec4& sphere) {
     if (sphere.w < 0) return;
@@ -126,8 +150,11 @@ Vec4 posedBounds(const gl::GpuMesh& mesh, const Mat4& model, const std::vector<M
   add(model, mesh.unjointedBounds);
   for (size_t j = 0; j < joints.size() && j < mesh.jointBounds.size(); ++j)
     add(joints[j], mesh.jointBounds[j]);
-  if (lo.x > hi.x) return sphereThrough(model, mesh.bounds);
-  return Vec4((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
+  if (lo.x > hi.x) {
+    const Vec4 s = sphereThrough(model, mesh.bounds);
+    return {Vec3(s) - s.w, Vec3(s) + s.w};
+  }
+  return {lo, hi};
 }
 
 // The six planes of a view-projection's frustum, pointing inwards.
@@ -159,10 +186,14 @@ struct Renderer::Impl {
   // (colour and sunlight worked out per vertex). Variants are built the first
   // time a mesh needs one; one that fails to build falls back to the plain
   // program.
-  static constexpr int kColoured = 1, kFaceted = 2;
-  MeshProgram looks[3][2][4];
-  bool variantFailed[3][2][4] = {};
-  MeshProgram depth, depthSkinned;
+  // Two more leave out work a mesh does not need: the shadow map for meshes
+  // no shadow reaches (llvmpipe reads the map for every pixel, even those a
+  // branch skips), and the blend of four joints for skins whose vertices
+  // each follow one.
+  static constexpr int kColoured = 1, kFaceted = 2, kSunlit = 4, kOneJoint = 8;
+  MeshProgram looks[3][2][16];
+  bool variantFailed[3][2][16] = {};
+  MeshProgram depth, depthSkinned, depthOneJoint;
   gl::ShaderProgram quads;
   GLint quadsViewProjection = -1, quadsTexture = -1;
 
@@ -186,7 +217,7 @@ struct Renderer::Impl {
   std::vector<std::vector<Mat4>> palettes;
   size_t palettesUsed = 0;
   bool warnedJoints = false;
-  bool culling = false;  // GL_CULL_FACE as last set
+  GLenum culled = GL_NONE;  // the faces culled as last set (GL_NONE: culling off)
 
   static const char* vertexFile(bool skinned, bool faceted) {
     if (faceted) return skinned ? "skinned_faceted.vert" : "mesh_faceted.vert";
@@ -206,13 +237,17 @@ struct Renderer::Impl {
 
   bool buildLook(Look look, bool skinned, int variant, std::string* error) {
     const bool faceted = variant & kFaceted;
+    std::string defines;
+    if (variant & kColoured) defines += "#define VERTEX_COLOR 1\n";
+    if (variant & kSunlit) defines += "#define NO_SHADOW 1\n";
+    if (variant & kOneJoint) defines += "#define ONE_JOINT 1\n";
     auto program = gl::ShaderProgram::load(assetsDir / "shaders", vertexFile(skinned, faceted),
-                                           fragmentFile(look, faceted), error,
-                                           (variant & kColoured) ? "#define VERTEX_COLOR 1\n" : "");
+                                           fragmentFile(look, faceted), error, defines);
     if (!program) return false;
     MeshProgram& p = looks[int(look)][skinned][variant];
     p.program = std::move(*program);
     p.find();
+    p.faceted = faceted;
     return true;
   }
 
@@ -221,8 +256,12 @@ struct Renderer::Impl {
   MeshProgram& programFor(const MeshItem& item) {
     const int l = int(item.look);
     const bool skinned = item.palette >= 0;
-    const int wanted = (item.mesh->coloured ? kColoured : 0) | (item.faceted ? kFaceted : 0);
-    for (int variant : {wanted, wanted & kColoured, 0}) {
+    const bool sunlit = item.sunlit && item.look == Look::Lit;  // the others read no map
+    const int wanted = (item.mesh->coloured ? kColoured : 0) | (item.faceted ? kFaceted : 0) |
+                       (sunlit ? kSunlit : 0) | (item.oneJoint ? kOneJoint : 0);
+    // Each step down gives up one more variant.
+    for (int variant :
+         {wanted, wanted & ~kSunlit, wanted & ~(kSunlit | kOneJoint), wanted & kColoured, 0}) {
       MeshProgram& p = looks[l][skinned][variant];
       if (p.program || variant == 0) return p;
       if (variantFailed[l][skinned][variant]) continue;
@@ -230,8 +269,10 @@ struct Renderer::Impl {
       if (buildLook(item.look, skinned, variant, &error)) return p;
       variantFailed[l][skinned][variant] = true;
       if (warn)
-        warn(error + ((variant & kFaceted) ? " (flat faces are shaded per pixel)"
-                                           : " (vertex colours are left out)"));
+        warn(error + ((variant & kSunlit)     ? " (the shadow map is read where no shadow falls)"
+                      : (variant & kOneJoint) ? " (one-joint skins are blended as four)"
+                      : (variant & kFaceted)  ? " (flat faces are shaded per pixel)"
+                                              : " (vertex colours are left out)"));
     }
     return looks[l][skinned][0];
   }
@@ -243,8 +284,10 @@ struct Renderer::Impl {
     shadowUpdates.forget();
     shadowDepth = gl::Texture::make();
     glBindTexture(GL_TEXTURE_2D, shadowDepth.id());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // Float depth: llvmpipe compares it without unpacking, which saves a
+    // little on every lit pixel, and it is as fine as 24 bits or finer.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -271,8 +314,11 @@ struct Renderer::Impl {
     const gl::GpuMesh* gpu = meshes->get(mesh);
     if (!gpu) return;
     const auto& materials = r.materials();
+    std::pair<Vec3, Vec3> box{Vec3(0), Vec3(0)};
+    if (palette >= 0) box = posedBox(*gpu, model, palettes[size_t(palette)]);
     const Vec4 bounds = palette < 0 ? sphereThrough(model, gpu->bounds)
-                                    : posedBounds(*gpu, model, palettes[size_t(palette)]);
+                                    : Vec4((box.first + box.second) * 0.5f,
+                                           glm::length(box.second - box.first) * 0.5f);
     for (size_t i = 0; i < mesh->submeshCount(); ++i) {
       const Material* material =
           materials.empty() ? nullptr : materials[std::min(i, materials.size() - 1)].get();
@@ -290,9 +336,24 @@ struct Renderer::Impl {
         if (parts[part].indexCount == 0) continue;
         MeshItem item{gpu,     bounds, parts[part], material,      model,
                       palette, look,   part == 0,   r.castShadows, view.depthOf(Vec3(model[3]))};
+        item.posedMin = box.first, item.posedMax = box.second;
+        item.oneJoint = palette >= 0 && followsOneJoint(*gpu, i, part, flat);
+        if (look == Look::Lit && part == 0 && !isTransparent(item) && i < gpu->cells.size() &&
+            gpu->cells[i].size() > 1)
+          item.cells = &gpu->cells[i];
         (isTransparent(item) ? transparent : opaque).push_back(item);
       }
     }
+  }
+
+  // Whether part `part` of submesh `i` (its first `flat` indices, or the
+  // rest) follows one joint throughout.
+  static bool followsOneJoint(const gl::GpuMesh& gpu, size_t i, int part, uint32_t flat) {
+    if (i >= gpu.oneJoint.size() || i >= gpu.flatIndexCount.size()) return false;
+    const auto& parts = gpu.oneJoint[i];
+    if (part == 0) return parts[0];
+    // Drawn as one (the trail), the range holds both of the upload's parts.
+    return flat == gpu.flatIndexCount[i] ? parts[1] : parts[0] && parts[1];
   }
 
   void collect(Scene& scene) {
@@ -328,15 +389,23 @@ struct Renderer::Impl {
     }
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
-    // Opaque meshes grouped by program (fewer switches), near to far within
-    // a group so the depth test turns hidden pixels away before shading.
-    std::stable_sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
-      return std::tuple(int(a.look), a.palette >= 0, a.mesh->coloured, a.faceted, a.depth) <
-             std::tuple(int(b.look), b.palette >= 0, b.mesh->coloured, b.faceted, b.depth);
-    });
   }
 
-  void drawItem(const MeshItem& item, MeshProgram& p, bool depthOnly = false) {
+  // Opaque meshes grouped by program (fewer switches), near to far within a
+  // group so the depth test turns hidden pixels away before shading. Done
+  // once the shadow pass is over (its casters point into the list) and the
+  // meshes no shadow reaches are known.
+  void sortOpaque() {
+    auto key = [](const MeshItem& m) {
+      return std::tuple(int(m.look), m.palette >= 0, m.mesh->coloured, m.faceted, m.sunlit,
+                        m.depth);
+    };
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [&](const MeshItem& a, const MeshItem& b) { return key(a) < key(b); });
+  }
+
+  void drawItem(const MeshItem& item, MeshProgram& p, bool depthOnly = false,
+                bool countTriangles = true) {
     if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
     if (p.normalMatrix >= 0) {
       const glm::mat3 n = glm::inverseTranspose(glm::mat3(item.model));
@@ -347,11 +416,15 @@ struct Renderer::Impl {
       if (!pal.empty())
         glUniformMatrix4fv(p.joints, GLsizei(pal.size()), GL_FALSE, glm::value_ptr(pal[0]));
     }
-    glBindVertexArray(depthOnly ? item.mesh->depthVertexArray.id() : item.mesh->vertexArray.id());
+    const gl::VertexArray& array = depthOnly    ? item.mesh->depthVertexArray
+                                   : !p.faceted ? item.mesh->vertexArray
+                                   : item.cells ? item.mesh->quarteredVertexArray
+                                                : item.mesh->facetedVertexArray;
+    glBindVertexArray(array.id());
     glDrawElements(GL_TRIANGLES, GLsizei(item.range.indexCount), GL_UNSIGNED_INT,
                    (void*)(uintptr_t(item.range.firstIndex) * sizeof(uint32_t)));
     stats.drawCalls++;
-    stats.triangles += item.range.indexCount / 3;
+    if (countTriangles) stats.triangles += item.range.indexCount / 3;
   }
 
   void bindMaterial(const Material* m, MeshProgram& p) {
@@ -411,37 +484,73 @@ struct Renderer::Impl {
     if (p.emission >= 0) glUniform3f(p.emission, 0, 0, 0);
   }
 
-  void drawMeshes(const std::vector<MeshItem>& items, const Mat4& vp, const Mat4& light) {
-    drawMeshes(items, 0, items.size(), Frustum(vp), vp, light);
+  // Which faces a run of draws shows.
+  enum class Faces {
+    AsTheyAre,  // back faces culled where they cannot show (below)
+    Front,      // front faces only
+    BackOfOpen  // the back faces of open surfaces only; closed ones are skipped
+  };
+
+  // Opaque meshes, front faces first: the back faces of open surfaces (the
+  // underside of a ground tile) come after every front face, so where a front
+  // face hides them the depth test turns them away before they are shaded.
+  void drawOpaque(const Mat4& vp, const Mat4& light) {
+    const Frustum frustum(vp);
+    drawMeshes(opaque, 0, opaque.size(), frustum, vp, light, Faces::Front);
+    // Where a back face meets a front face at the same depth (a seam), the
+    // front face keeps the pixel.
+    glDepthFunc(GL_LESS);
+    drawMeshes(opaque, 0, opaque.size(), frustum, vp, light, Faces::BackOfOpen);
+    glDepthFunc(GL_LEQUAL);
   }
+
   void drawMeshes(const std::vector<MeshItem>& items, size_t from, size_t to,
-                  const Frustum& frustum, const Mat4& vp, const Mat4& light) {
+                  const Frustum& frustum, const Mat4& vp, const Mat4& light, Faces faces) {
     MeshProgram* current = nullptr;
     for (size_t i = from; i < to; ++i) {
       const MeshItem& item = items[i];
+      if (faces == Faces::BackOfOpen && item.mesh->closed) continue;
       if (!frustum.sees(item.sphere)) continue;
       MeshProgram& p = programFor(item);
       if (&p != current) {
         useMeshProgram(p, vp, light);
         current = &p;
       }
-      // Trail copies show their outside only, so a copy reads as one shell;
-      // an opaque closed surface hides its back faces anyway.
-      cullBackFaces(item.look == Look::Trail || (item.mesh->closed && !isTransparent(item)));
+      cull(cullingFor(item, faces));
       bindMaterial(item.material, p);
-      drawItem(item, p);
+      // An open surface's triangles are counted once, with its front faces.
+      drawItem(item, p, false, faces != Faces::BackOfOpen);
     }
-    cullBackFaces(false);
+    cull(GL_NONE);
+  }
+
+  // The faces to cull for a draw (GL_NONE for none). Trail copies show their
+  // outside only, so a copy reads as one shell; an opaque closed surface
+  // hides its back faces anyway.
+  static GLenum cullingFor(const MeshItem& item, Faces faces) {
+    switch (faces) {
+      case Faces::Front:
+        return GL_BACK;
+      case Faces::BackOfOpen:
+        return GL_FRONT;
+      case Faces::AsTheyAre:
+        break;
+    }
+    const bool outsideOnly =
+        item.look == Look::Trail || (item.mesh->closed && !isTransparent(item));
+    return outsideOnly ? GL_BACK : GL_NONE;
   }
 
   // Face culling as the next draw wants it, switched only when it changes.
-  void cullBackFaces(bool on) {
-    if (on == culling) return;
-    culling = on;
-    if (on)
-      glEnable(GL_CULL_FACE);
-    else
+  void cull(GLenum face) {
+    if (face == culled) return;
+    if (face == GL_NONE) {
       glDisable(GL_CULL_FACE);
+    } else {
+      if (culled == GL_NONE) glEnable(GL_CULL_FACE);
+      glCullFace(face);
+    }
+    culled = face;
   }
 
   bool castsShadow(const MeshItem& item, const Frustum& sunBox) const {
@@ -452,28 +561,121 @@ struct Renderer::Impl {
   // texels wider so that the lit shaders' filter, reading next to it, reads
   // cleared texels there.
   gl::TexelRect texelsOf(const MeshItem& item, const Mat4& light) const {
-    const Vec2 centre = Vec2(light * Vec4(Vec3(item.sphere), 1));
+    return texelsReached(item, light, 4);
+  }
+
+  // The texels under a mesh as the sun sees it, one texel wider for the
+  // filter.
+  gl::TexelRect texelsUnder(const MeshItem& item, const Mat4& light) const {
+    return texelsReached(item, light, 1);
+  }
+
+  // Where a mesh's vertices can be as the sun sees it: a posed mesh's box,
+  // or where both a static mesh's box and its sphere reach (either holds
+  // every vertex; the box is tighter for a flat tile, the sphere for a
+  // long thing turned across the sun). `margin` texels wider.
+  gl::TexelRect texelsReached(const MeshItem& item, const Mat4& light, int margin) const {
+    if (item.palette >= 0) return texelsUnder(item.posedMin, item.posedMax, Mat4(1), light, margin);
+    const auto [lo, hi] = sphereSeenBySun(item.sphere, light);
+    const gl::TexelRect sphere = texelsBetween(lo, hi, margin);
+    const gl::TexelRect box =
+        texelsUnder(item.mesh->boxMin, item.mesh->boxMax, item.model, light, margin);
+    return {glm::max(sphere.min, box.min), glm::min(sphere.max, box.max)};
+  }
+
+  // The texels under a box in `model`'s space, `margin` more on every side.
+  gl::TexelRect texelsUnder(Vec3 boxMin, Vec3 boxMax, const Mat4& model, const Mat4& light,
+                            int margin) const {
+    const Mat4 m = light * model;
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 local = glm::mix(
+          boxMin, boxMax, Vec3(float(corner & 1), float((corner >> 1) & 1), float(corner >> 2)));
+      const Vec2 p = Vec2(m * Vec4(local, 1));
+      lo = glm::min(lo, p), hi = glm::max(hi, p);
+    }
+    return texelsBetween(lo, hi, margin);
+  }
+
+  // A sphere's square in the sun's clip space (x and y).
+  static std::pair<Vec2, Vec2> sphereSeenBySun(const Vec4& sphere, const Mat4& light) {
+    const Vec2 centre = Vec2(light * Vec4(Vec3(sphere), 1));
     // How far the sphere reaches along each of the map's axes (a row of the
     // sun's matrix, which is orthographic).
-    const Vec2 reach =
-        item.sphere.w * Vec2(glm::length(Vec3(light[0][0], light[1][0], light[2][0])),
-                             glm::length(Vec3(light[0][1], light[1][1], light[2][1])));
-    const Vec2 lo = (centre - reach) * 0.5f + 0.5f, hi = (centre + reach) * 0.5f + 0.5f;
+    const Vec2 reach = sphere.w * Vec2(glm::length(Vec3(light[0][0], light[1][0], light[2][0])),
+                                       glm::length(Vec3(light[0][1], light[1][1], light[2][1])));
+    return {centre - reach, centre + reach};
+  }
+
+  // The map's texels from `lo` to `hi` (the sun's clip space), `margin` more
+  // on every side, inside the map.
+  gl::TexelRect texelsBetween(Vec2 lo, Vec2 hi, int margin) const {
     const float size = float(shadowSize);
-    return {glm::max(glm::ivec2(glm::floor(lo * size)) - 4, glm::ivec2(0)),
-            glm::min(glm::ivec2(glm::ceil(hi * size)) + 4, glm::ivec2(shadowSize))};
+    return {glm::max(glm::ivec2(glm::floor((lo * 0.5f + 0.5f) * size)) - margin, glm::ivec2(0)),
+            glm::min(glm::ivec2(glm::ceil((hi * 0.5f + 0.5f) * size)) + margin,
+                     glm::ivec2(shadowSize))};
+  }
+
+  // A texel outside every caster's print holds no shadow (the prints reach
+  // past what their casters draw, see texelsOf), so a mesh lying over none
+  // of them is lit by the sun all over and need not read the map.
+  // Without shadows every mesh is sunlit (the kept prints are last frame's).
+  // An opaque part in quarters is split into runs of neighbouring quarters
+  // alike, each its own item.
+  void markSunlit(const Mat4& light) {
+    const auto& prints = shadowUpdates.prints();
+    auto sunlit = [&](const gl::TexelRect& under) {
+      return !settings.shadows ||
+             std::none_of(prints.begin(), prints.end(),
+                          [&](const gl::CasterPrint& p) { return p.texels.overlaps(under); });
+    };
+    for (MeshItem& item : transparent) item.sunlit = sunlit(texelsUnder(item, light));
+    const size_t count = opaque.size();
+    for (size_t i = 0; i < count; ++i) {
+      // The quarters are ranges of the flat faces' quartered index list.
+      if (!opaque[i].cells || !programFor(opaque[i]).faceted) {
+        opaque[i].sunlit = sunlit(texelsUnder(opaque[i], light));
+        continue;
+      }
+      const MeshItem whole = opaque[i];
+      size_t run = i;       // the run being grown
+      bool placed = false;  // the first run has taken the part's place
+      for (const gl::IndexCell& cell : *whole.cells) {
+        const bool lit = sunlit(texelsUnder(cell.lo, cell.hi, whole.model, light, 1));
+        SubMesh& range = opaque[run].range;
+        if (placed && opaque[run].sunlit == lit &&
+            range.firstIndex + range.indexCount == cell.firstIndex) {
+          range.indexCount += cell.indexCount;
+          continue;
+        }
+        MeshItem next = whole;
+        next.range = {cell.firstIndex, cell.indexCount};
+        next.sunlit = lit;
+        if (!placed) {
+          opaque[i] = next;
+          placed = true;
+        } else {
+          opaque.push_back(next);
+          run = opaque.size() - 1;
+        }
+      }
+    }
   }
 
   // Clears `rect` and draws every caster that reaches it.
   void redrawShadow(const gl::TexelRect& rect, const Mat4& light) {
     glScissor(rect.min.x, rect.min.y, rect.max.x - rect.min.x, rect.max.y - rect.min.y);
     glClear(GL_DEPTH_BUFFER_BIT);
-    for (bool skinned : {false, true}) {
-      MeshProgram& p = skinned ? depthSkinned : depth;
+    auto programOf = [&](const MeshItem& item) -> MeshProgram& {
+      if (item.palette < 0) return depth;
+      return item.oneJoint ? depthOneJoint : depthSkinned;
+    };
+    for (MeshProgram* program : {&depth, &depthSkinned, &depthOneJoint}) {
+      MeshProgram& p = *program;
       bool used = false;
       for (const gl::CasterPrint& print : shadowUpdates.prints()) {
         const MeshItem& item = *casters[print.caster];
-        if ((item.palette >= 0) != skinned || !print.texels.overlaps(rect)) continue;
+        if (&programOf(item) != program || !print.texels.overlaps(rect)) continue;
         if (!used) {
           glUseProgram(p.program.id());
           glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, glm::value_ptr(light));
@@ -567,7 +769,7 @@ struct Renderer::Impl {
              (q == quadsBatch.runCount() || transparent[next].depth > quadsBatch.runDepth(q)))
         ++next;
       if (next > m) {
-        drawMeshes(transparent, m, next, frustum, vp, light);
+        drawMeshes(transparent, m, next, frustum, vp, light, Faces::AsTheyAre);
         m = next;
       }
     }
@@ -587,7 +789,7 @@ struct Renderer::Impl {
     const float aspect = float(target.width()) / float(std::max(1, target.height()));
     view = mainCameraView(scene, aspect);
     const Mat4 vp = view.viewProjection();
-    const Mat4 light = sunViewProjection(view, settings);
+    const Mat4 light = sunViewProjection(view, settings, std::max(16, settings.shadowMapSize));
 
     collect(scene);
     gl::QuadSources sources{*textures, *fonts, dot.id()};
@@ -599,11 +801,14 @@ struct Renderer::Impl {
 
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    culling = false;
+    glCullFace(GL_BACK);
+    culled = GL_NONE;
     // The view mirrors the engine's left-handed axes (+X right, +Z forward)
     // into GL's, so front faces come out clockwise on screen.
     glFrontFace(GL_CW);
     shadowPass(light);
+    markSunlit(light);
+    sortOpaque();
 
     target.bind();
     const Color& c = settings.clearColor;
@@ -616,7 +821,7 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, shadowDepth.id());
 
     // Opaque meshes.
-    drawMeshes(opaque, vp, light);
+    drawOpaque(vp, light);
 
     // Transparent meshes and world quads, merged far to near.
     glEnable(GL_BLEND);
@@ -634,6 +839,7 @@ struct Renderer::Impl {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
     glBindVertexArray(0);
     glUseProgram(0);
     meshes->collect();
@@ -650,10 +856,12 @@ std::unique_ptr<Renderer> Renderer::create(const std::filesystem::path& assetsDi
   for (Look look : {Look::Lit, Look::Unlit, Look::Trail})
     for (bool skinned : {false, true})
       if (!impl->buildLook(look, skinned, 0, error)) return nullptr;
-  const std::pair<MeshProgram*, const char*> depthPrograms[] = {
-      {&impl->depth, "depth.vert"}, {&impl->depthSkinned, "depth_skinned.vert"}};
-  for (auto [program, vertex] : depthPrograms) {
-    auto built = gl::ShaderProgram::load(dir, vertex, "depth.frag", error);
+  const std::tuple<MeshProgram*, const char*, const char*> depthPrograms[] = {
+      {&impl->depth, "depth.vert", ""},
+      {&impl->depthSkinned, "depth_skinned.vert", ""},
+      {&impl->depthOneJoint, "depth_skinned.vert", "#define ONE_JOINT 1\n"}};
+  for (auto [program, vertex, defines] : depthPrograms) {
+    auto built = gl::ShaderProgram::load(dir, vertex, "depth.frag", error, defines);
     if (!built) return nullptr;
     program->program = std::move(*built);
     program->find();

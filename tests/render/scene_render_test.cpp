@@ -156,4 +156,65 @@ TEST(SceneRender, ASkinnedMeshFollowsItsJointOnTheGpu) {
   EXPECT_TRUE(near(image.at(o.x, o.y), {51, 153, 51}, 2)) << image.at(o.x, o.y);
 }
 
+// However the skin names its joints (the one that carries a vertex in any
+// slot, or two at the same place sharing it), the box follows them.
+TEST(SceneRender, ASkinFollowsItsJointsWhicheverSlotsCarryIt) {
+  DC_REQUIRE_GL();
+  struct Case {
+    const char* name;
+    glm::u16vec4 joints;
+    Vec4 weights;
+  };
+  const Case cases[] = {{"first slot", {0, 1, 0, 0}, {1, 0, 0, 0}},
+                        {"third slot", {0, 0, 1, 0}, {0, 0, 2, 0}},
+                        {"two joints", {0, 1, 0, 0}, {0.5f, 0.5f, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RenderFixture f;
+    ASSERT_TRUE(f.renderer) << f.error;
+    addGround(f.scene(), {0.2f, 0.6f, 0.2f, 1});
+    auto mesh = test::boxMesh(Vec3(1));
+    mesh->joints.assign(mesh->positions.size(), c.joints);
+    mesh->weights.assign(mesh->positions.size(), c.weights);
+    const Vec3 at{-2, 1, 2};
+    GameObject& body = f.scene().createObject("Body");
+    GameObject& near0 = f.scene().createObject("Joint 0");
+    GameObject& near1 = f.scene().createObject("Joint 1");
+    // Joint 1 is where the box should go; joint 0 stays away unless it
+    // carries weight, so a skin read from the wrong slot shows.
+    near0.setPosition(c.weights.x > 0 ? at : Vec3(5, 0, -5));
+    near1.setPosition(at);
+    auto& skin = body.addComponent<SkinnedMeshRenderer>();
+    skin.setSharedMesh(mesh);
+    skin.setSkeleton(
+        Skeleton{{Ref<GameObject>(near0), Ref<GameObject>(near1)}, {Mat4(1), Mat4(1)}});
+    skin.setMaterial(test::material("Lumaveil/unlit", {1, 0, 0, 1}));
+    const Image image = f.draw();
+    const auto p = f.project(at);
+    EXPECT_TRUE(near(image.at(p.x, p.y), {255, 0, 0}, 2)) << image.at(p.x, p.y);
+    const auto o = f.project(Vec3(0, 0.5f, 0));
+    EXPECT_TRUE(near(image.at(o.x, o.y), {51, 153, 51}, 2)) << image.at(o.x, o.y);
+  }
+}
+
+// An open surface shows its back faces wherever nothing is in front of them:
+// seen from above, a box without a lid shows its inside.
+TEST(SceneRender, AnOpenSurfaceShowsItsInside) {
+  DC_REQUIRE_GL();
+  test::RenderFixture f;
+  ASSERT_TRUE(f.renderer) << f.error;
+  addGround(f.scene(), {0.2f, 0.6f, 0.2f, 1});
+  auto mesh = test::boxMesh(Vec3(1.5f));
+  // The box's faces go +x, -x, +y, -y, +z, -z, six indices each: drop +y.
+  mesh->indices.erase(mesh->indices.begin() + 12, mesh->indices.begin() + 18);
+  GameObject& o = f.scene().createObject("Open box");
+  o.setPosition({0, 1.5f, 0});
+  o.addComponent<MeshFilter>().setMesh(mesh);
+  o.addComponent<MeshRenderer>().setMaterial(test::material("Lumaveil/unlit", {1, 0, 0, 1}));
+  const Image image = f.draw();
+  // The inside of the floor, seen through the open top.
+  const auto p = f.project(Vec3(0, 0.01f, 0));
+  EXPECT_TRUE(near(image.at(p.x, p.y), {255, 0, 0}, 2)) << image.at(p.x, p.y);
+}
+
 }  // namespace
