@@ -10,6 +10,7 @@
 #include "app/demo_options.h"
 #include "app/demo_run.h"
 #include "app/events.h"
+#include "app/navmesh_export.h"
 #include "app/options.h"
 #include "app/shot.h"
 #include "app/sim.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   if (command == "check") return dc::checkMain(rest());
   if (command == "solve") return dc::solveMain(rest());
   if (command == "demo") return dc::demoMain(rest());
+  if (command == "navmesh") return dc::navmeshMain(rest());
   if (!command.empty() && !command.starts_with("--")) {
     std::fprintf(stderr, "dashcut: unknown command '%s' (see dashcut --help)\n", command.c_str());
     return 2;

@@ -240,6 +240,7 @@ usage:
                                 solutions, a line per level
   dashcut events [--data-dir DIR]
                                 print the analytics outbox
+  dashcut navmesh --out DIR     write each level's navmesh for the phone build
   dashcut CMD --help            the options of one command
 
 Window options:

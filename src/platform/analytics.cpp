@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/storage_sync.h"
 #include "platform/trace.h"
 
 namespace dc {
@@ -143,6 +144,7 @@ bool Analytics::progressionEvent(ProgressionStatus status, std::string_view p1,
       ::close(dfd);
     }
   }
+  dataDirWritten();
   return true;
 }
 

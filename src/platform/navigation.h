@@ -3,7 +3,8 @@
 //
 // [SECTION] Markers    — which colliders are walkable ground or carved obstacles
 // [SECTION] NavMesh    — the backend interface: bake, path corners, bytes
-// [SECTION] Navigation — the per-scene service that bakes when a level starts
+// [SECTION] Navigation — the per-scene service that bakes (the phone build:
+//                         loads) when a level starts
 //
 // The backend (Recast/Detour on desktop, navigation_detour.cpp) stays behind
 // NavMesh: the phone build cannot compile Detour and instead loads the bytes
@@ -91,6 +92,9 @@ std::unique_ptr<NavMesh> bakeNavMesh(const NavBakeInput& input, const NavBakeSet
 // Reads a navmesh set; null with the reason in `error` when the bytes are not
 // one (they are checked before the backend sees them).
 std::unique_ptr<NavMesh> loadNavMesh(const std::vector<uint8_t>& bytes, std::string* error);
+// Where a scene's baked navmesh ships inside the assets folder:
+// navmesh/<scene file stem>.mset.
+std::string shippedNavMeshPath(const std::string& scenePath);
 
 // [SECTION] Navigation
 
@@ -105,6 +109,10 @@ class Navigation : public SceneSystem {
   // Bakes from the scene's walkable and obstacle colliders as they are now.
   // A scene with no walkable collider has no navmesh, and that is not an error.
   bool bake(std::string* error = nullptr);
+  // Reads what the desktop build baked for this scene (`dashcut navmesh`
+  // writes it): the level start of the phone build, which cannot bake. A
+  // scene with no walkable collider has no navmesh, and that is not an error.
+  bool loadShipped(std::string* error = nullptr);
   // The scene's input to a bake (tests, tools writing navmesh files).
   NavBakeInput gatherInput() const;
   void setNavMesh(std::unique_ptr<NavMesh> mesh) { mesh_ = std::move(mesh); }

@@ -2,7 +2,7 @@
 //
 // [SECTION] Mesh     — the Detour navmesh and its query object
 // [SECTION] Bake     — Recast's single-tile pipeline
-// [SECTION] Bytes    — the navmesh set, written and checked on the way back
+// [SECTION] Bytes    — the navmesh set written (navmesh_set.cpp checks what is read)
 // The phone build replaces this file; nothing else includes Detour.
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -14,13 +14,12 @@
 #include <cstring>
 
 #include "platform/navigation.h"
+#include "platform/navmesh_set.h"
 
 namespace dc {
 
 namespace {
 
-constexpr int kSetMagic = 'M' << 24 | 'S' << 16 | 'E' << 8 | 'T';
-constexpr int kSetVersion = 1;
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
@@ -150,8 +149,8 @@ std::vector<uint8_t> DetourNavMesh::toBytes() const {
   for (int i = 0; i < m.getMaxTiles(); ++i)
     if (const dtMeshTile* t = m.getTile(i); t && t->header && t->dataSize > 0) ++tiles;
   // The field order of Recast's own tools: magic, version, tile count, params.
-  put(out, kSetMagic);
-  put(out, kSetVersion);
+  put(out, kNavMeshSetMagic);
+  put(out, kNavMeshSetVersion);
   put(out, tiles);
   put(out, *m.getParams());
   for (int i = 0; i < m.getMaxTiles(); ++i) {
@@ -162,79 +161,6 @@ std::vector<uint8_t> DetourNavMesh::toBytes() const {
     out.insert(out.end(), t->data, t->data + t->dataSize);
   }
   return out;
-}
-
-int align4(int x) {
-  return (x + 3) & ~3;
-}
-
-// Everything Detour reads through the counts and indices of one tile's data
-// lies inside it. Detour trusts its tiles; a cut or corrupted file must not
-// make it read out of bounds.
-std::string checkTile(const uint8_t* data, int size, int maxPolys) {
-  if (size < int(sizeof(dtMeshHeader))) return "tile shorter than its header";
-  dtMeshHeader h;
-  std::memcpy(&h, data, sizeof h);
-  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "not a Detour tile";
-  const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
-                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
-  for (int c : counts)
-    if (c < 0 || c > (1 << 24)) return "tile counts out of range";
-  if (h.polyCount > maxPolys || h.offMeshBase < 0 || h.offMeshBase > h.polyCount)
-    return "tile polygon counts out of range";
-  const int64_t expected =
-      int64_t(align4(sizeof(dtMeshHeader))) + align4(int(sizeof(float)) * 3 * h.vertCount) +
-      align4(int(sizeof(dtPoly)) * h.polyCount) + align4(int(sizeof(dtLink)) * h.maxLinkCount) +
-      align4(int(sizeof(dtPolyDetail)) * h.detailMeshCount) +
-      align4(int(sizeof(float)) * 3 * h.detailVertCount) + align4(4 * h.detailTriCount) +
-      align4(int(sizeof(dtBVNode)) * h.bvNodeCount) +
-      align4(int(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
-  if (expected != size) return "tile size does not match its counts";
-  const uint8_t* at = data + align4(sizeof(dtMeshHeader)) + align4(12 * h.vertCount);
-  for (int i = 0; i < h.polyCount; ++i) {
-    dtPoly p;
-    std::memcpy(&p, at + i * sizeof(dtPoly), sizeof p);
-    if (p.vertCount > DT_VERTS_PER_POLYGON) return "polygon with too many corners";
-    for (int j = 0; j < p.vertCount; ++j) {
-      if (p.verts[j] >= h.vertCount) return "polygon corner out of range";
-      const unsigned short nei = p.neis[j];
-      if (nei != 0 && !(nei & DT_EXT_LINK) && nei - 1 >= h.polyCount)
-        return "polygon neighbour out of range";
-    }
-  }
-  if (h.detailMeshCount != 0 && h.detailMeshCount < h.offMeshBase) return "detail meshes missing";
-  at += align4(int(sizeof(dtPoly)) * h.polyCount) + align4(int(sizeof(dtLink)) * h.maxLinkCount);
-  const uint8_t* tris =
-      at + align4(int(sizeof(dtPolyDetail)) * h.detailMeshCount) + align4(12 * h.detailVertCount);
-  for (int i = 0; i < h.detailMeshCount; ++i) {
-    dtPolyDetail d;
-    std::memcpy(&d, at + i * sizeof(dtPolyDetail), sizeof d);
-    if (int64_t(d.vertBase) + d.vertCount > h.detailVertCount ||
-        int64_t(d.triBase) + d.triCount > h.detailTriCount)
-      return "detail mesh out of range";
-    dtPoly p;
-    std::memcpy(&p,
-                data + align4(sizeof(dtMeshHeader)) + align4(12 * h.vertCount) +
-                    (i < h.polyCount ? i : 0) * sizeof(dtPoly),
-                sizeof p);
-    for (unsigned t = 0; t < d.triCount; ++t)
-      for (int k = 0; k < 3; ++k)
-        if (tris[(d.triBase + t) * 4 + k] >= p.vertCount + d.vertCount)
-          return "detail triangle out of range";
-  }
-  const uint8_t* bv = tris + align4(4 * h.detailTriCount);
-  for (int i = 0; i < h.bvNodeCount; ++i) {
-    dtBVNode n;
-    std::memcpy(&n, bv + i * sizeof(dtBVNode), sizeof n);
-    if (n.i >= 0 ? n.i >= h.polyCount : -n.i > h.bvNodeCount - i) return "tree node out of range";
-  }
-  const uint8_t* off = bv + align4(int(sizeof(dtBVNode)) * h.bvNodeCount);
-  for (int i = 0; i < h.offMeshConCount; ++i) {
-    dtOffMeshConnection c;
-    std::memcpy(&c, off + i * sizeof(dtOffMeshConnection), sizeof c);
-    if (c.poly >= h.polyCount) return "off-mesh link out of range";
-  }
-  return {};
 }
 
 // [SECTION] Bake
@@ -392,48 +318,22 @@ std::unique_ptr<NavMesh> loadNavMesh(const std::vector<uint8_t>& bytes, std::str
     if (error) *error = "navmesh set: " + why;
     return nullptr;
   };
-  int magic, version, tiles;
+  std::vector<NavMeshSetTile> tiles;
+  if (!readNavMeshSet(bytes, tiles, error)) return nullptr;
   dtNavMeshParams params;
-  const size_t headerSize = 3 * sizeof(int) + sizeof(dtNavMeshParams);
-  static_assert(3 * sizeof(int) + sizeof(dtNavMeshParams) == 40, "the set header is 40 bytes");
-  if (bytes.size() < headerSize) return fail("shorter than its header");
-  std::memcpy(&magic, bytes.data(), 4);
-  std::memcpy(&version, bytes.data() + 4, 4);
-  std::memcpy(&tiles, bytes.data() + 8, 4);
-  std::memcpy(&params, bytes.data() + 12, sizeof params);
-  if (magic != kSetMagic) return fail("no 'MSET' magic");
-  if (version != kSetVersion) return fail("version " + std::to_string(version) + ", not 1");
-  if (params.maxTiles < 1 || params.maxTiles > (1 << 16) || params.maxPolys < 1 ||
-      params.maxPolys > (1 << 20) || tiles < 1 || tiles > params.maxTiles)
-    return fail("tile or polygon counts out of range");
-  for (float f :
-       {params.orig[0], params.orig[1], params.orig[2], params.tileWidth, params.tileHeight})
-    if (!std::isfinite(f)) return fail("parameters are not finite");
-  if (!(params.tileWidth > 0) || !(params.tileHeight > 0)) return fail("empty tile size");
-
+  std::memcpy(&params, bytes.data() + kNavMeshSetParamsOffset, sizeof params);
   std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
   if (!mesh || dtStatusFailed(mesh->init(&params))) return fail("parameters refused");
-  size_t at = headerSize;
-  for (int i = 0; i < tiles; ++i) {
-    dtTileRef ref;
-    int size;
-    if (bytes.size() - at < sizeof ref + sizeof size) return fail("cut short in a tile header");
-    std::memcpy(&ref, bytes.data() + at, sizeof ref);
-    std::memcpy(&size, bytes.data() + at + sizeof ref, sizeof size);
-    at += sizeof ref + sizeof size;
-    if (size <= 0 || size_t(size) > bytes.size() - at) return fail("tile size out of range");
-    if (auto why = checkTile(bytes.data() + at, size, params.maxPolys); !why.empty())
-      return fail("tile " + std::to_string(i) + ": " + why);
-    auto* data = static_cast<unsigned char*>(dtAlloc(size_t(size), DT_ALLOC_PERM));
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    const NavMeshSetTile& tile = tiles[i];
+    auto* data = static_cast<unsigned char*>(dtAlloc(tile.size, DT_ALLOC_PERM));
     if (!data) return fail("out of memory");
-    std::memcpy(data, bytes.data() + at, size_t(size));
-    at += size_t(size);
-    if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, ref, nullptr))) {
+    std::memcpy(data, bytes.data() + tile.offset, tile.size);
+    if (dtStatusFailed(mesh->addTile(data, int(tile.size), DT_TILE_FREE_DATA, tile.ref, nullptr))) {
       dtFree(data);
       return fail("tile " + std::to_string(i) + " refused");
     }
   }
-  if (at != bytes.size()) return fail("bytes left after the last tile");
   return DetourNavMesh::make(std::move(mesh), error);
 }
 

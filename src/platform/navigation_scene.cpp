@@ -1,5 +1,9 @@
-// The per-scene navigation service: gathers the marked colliders and bakes.
+// The per-scene navigation service: gathers the marked colliders and bakes,
+// or reads the navmesh shipped for the scene.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/engine.h"
 #include "platform/navigation.h"
@@ -38,6 +42,13 @@ std::vector<Vec2> hullXZ(const std::vector<Vec3>& points) {
 
 bool usable(const Component& c) {
   return c.alive() && c.enabled() && c.gameObject().activeInHierarchy();
+}
+
+bool readBytes(const std::filesystem::path& file, std::vector<uint8_t>& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
 }
 
 }  // namespace
@@ -91,9 +102,33 @@ bool Navigation::bake(std::string* error) {
   return false;
 }
 
+bool Navigation::loadShipped(std::string* error) {
+  mesh_.reset();
+  // The same test as a bake's: only a scene with walkable ground has a file.
+  if (gatherInput().walkable.empty()) return true;
+  const std::string relative = shippedNavMeshPath(scene_.path());
+  std::vector<uint8_t> bytes;
+  std::string why = "cannot be read";
+  if (readBytes(scene_.engine().config().assetsDir / relative, bytes))
+    mesh_ = loadNavMesh(bytes, &why);
+  if (mesh_) return true;
+  // A level without its navmesh walks nowhere; say so and play on.
+  scene_.engine().log().line("navmesh: " + relative + ": " + why);
+  if (error) *error = relative + ": " + why;
+  return false;
+}
+
+std::string shippedNavMeshPath(const std::string& scenePath) {
+  return "navmesh/" + std::filesystem::path(scenePath).stem().string() + ".mset";
+}
+
 void Navigation::sceneStarted() {
-  // Baked once the level's objects are in place, before any first-run step.
+  // Once the level's objects are in place, before any first-run step.
+#ifdef __EMSCRIPTEN__
+  loadShipped();
+#else
   bake();
+#endif
 }
 
 }  // namespace dc

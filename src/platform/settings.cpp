@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/storage_sync.h"
 #include "platform/trace.h"
 
 namespace dc {
@@ -176,6 +177,7 @@ bool Settings::write() const {
     return false;
   }
   syncDirectory(dir.empty() ? std::filesystem::path(".") : dir);
+  dataDirWritten();
   return true;
 }
 

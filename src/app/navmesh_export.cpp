@@ -1,0 +1,184 @@
+#include "app/navmesh_export.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+
+#include "app/game_setup.h"
+#include "app/navmesh_queries.h"
+#include "app/scratch_dir.h"
+#include "app/sim.h"
+#include "platform/engine.h"
+#include "platform/level_loader.h"
+#include "platform/navigation.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace dc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ExportOptions {
+  fs::path out;
+  std::optional<fs::path> assets;
+  bool queries = false;
+  bool help = false;
+};
+
+const char* helpText() {
+  return R"(usage: dashcut navmesh --out DIR [--assets DIR] [--queries]
+
+Starts each scene of the build list as the game starts a level, so its
+navmesh is baked from the same colliders at the same moment, and writes it
+as a navmesh set to DIR/<scene file stem>.mset. The phone build cannot bake:
+it reads navmesh/<stem>.mset from its assets folder instead. A scene with no
+walkable ground (the loader) has no navmesh and gets no file.
+
+  --out DIR      where the files go (made when missing)
+  --assets DIR   the assets folder (default: the one beside the binary,
+                 else the source tree's)
+  --queries      also DIR/<stem>.paths.json: path and nearest-point queries
+                 with this build's answers, which the phone build's navmesh
+                 backend must give too (tests/web/nav_paths.test.mjs)
+
+Exit status: 0 when every scene with walkable ground was written, 1 when one
+could not be, 2 for bad usage.
+)";
+}
+
+bool parseOptions(const std::vector<std::string>& args, ExportOptions& out, std::string* error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> std::optional<fs::path> {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        *error = a + " takes " + what;
+        return std::nullopt;
+      }
+      return fs::path(args[++i]);
+    };
+    if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--out") {
+      auto v = value("the folder to write to");
+      if (!v) return false;
+      out.out = *v;
+    } else if (a == "--assets") {
+      auto v = value("the assets folder");
+      if (!v) return false;
+      out.assets = *v;
+    } else if (a == "--queries") {
+      out.queries = true;
+    } else {
+      *error = "unknown argument '" + a + "' (see dashcut navmesh --help)";
+      return false;
+    }
+  }
+  if (!out.help && out.out.empty()) return *error = "--out DIR is needed", false;
+  return true;
+}
+
+bool writeFile(const fs::path& file, const void* data, size_t size) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), std::streamsize(size));
+  out.close();
+  return bool(out);
+}
+
+// Two scenes of one stem would ship one navmesh for both.
+std::string sharedStem(const std::vector<std::string>& list) {
+  std::set<std::string> seen;
+  for (const std::string& scene : list)
+    if (!seen.insert(shippedNavMeshPath(scene)).second)
+      return "build.json: two scenes share the file name " + fs::path(scene).stem().string() +
+             ", so they would share one navmesh file";
+  return {};
+}
+
+// Starts one scene of the build list on an engine of its own and writes the
+// navmesh its start baked. Prints what it did; false when the scene has
+// walkable ground and still no file was written.
+bool exportScene(const ExportOptions& o, const fs::path& assetsDir, const std::string& file,
+                 int buildIndex) {
+  auto fail = [&file](const std::string& why) {
+    std::fprintf(stderr, "dashcut navmesh: %s: %s\n", file.c_str(), why.c_str());
+    return false;
+  };
+  ScratchDir scratch("dashcut-navmesh");
+  if (!scratch.made()) return fail("no temporary data directory could be made");
+  EngineConfig config;
+  config.assetsDir = assetsDir;
+  config.dataDir = scratch.path();
+  config.echoLog = false;
+  Engine engine(config);
+  setUpGame(engine);
+  std::string error;
+  if (!engine.loadSceneNow(file, buildIndex, &error)) return fail(error);
+  engine.runFrame(Time::fixedDeltaExact());
+
+  Navigation* nav = Navigation::of(*engine.scene());
+  if (!nav) return fail("the scene has no navigation");
+  const NavBakeInput input = nav->gatherInput();
+  if (input.walkable.empty()) {
+    std::printf("%s: no walkable ground, no navmesh\n", file.c_str());
+    return true;
+  }
+  const NavMesh* mesh = nav->navMesh();
+  if (!mesh) {
+    nav->bake(&error);  // the start's bake logged why; ask again for the message
+    return fail("the navmesh does not bake (" + error + ")");
+  }
+  const std::string name = fs::path(shippedNavMeshPath(file)).filename().string();
+  const std::vector<uint8_t> bytes = mesh->toBytes();
+  if (!writeFile(o.out / name, bytes.data(), bytes.size()))
+    return fail("cannot write " + (o.out / name).string());
+  std::printf("%s: %s, %d polygons, %zu bytes\n", file.c_str(), (o.out / name).c_str(),
+              mesh->polygonCount(), bytes.size());
+  if (!o.queries) return true;
+  const fs::path queries = o.out / (fs::path(name).stem().string() + ".paths.json");
+  const std::string json = navMeshQueriesJson(*engine.scene(), input, *mesh, name);
+  if (!writeFile(queries, json.data(), json.size()))
+    return fail("cannot write " + queries.string());
+  return true;
+}
+
+}  // namespace
+
+int navmeshMain(const std::vector<std::string>& args) {
+  ExportOptions options;
+  std::string error;
+  if (!parseOptions(args, options, &error)) {
+    std::fprintf(stderr, "dashcut navmesh: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(helpText(), stdout);
+    return 0;
+  }
+  const fs::path assetsDir = findAssets(options.assets);
+  std::vector<std::string> list;
+  if (!readBuildList(assetsDir, list, &error)) {
+    std::fprintf(stderr, "dashcut navmesh: %s\n", error.c_str());
+    return 1;
+  }
+  if (const std::string shared = sharedStem(list); !shared.empty()) {
+    std::fprintf(stderr, "dashcut navmesh: %s\n", shared.c_str());
+    return 1;
+  }
+  std::error_code ec;
+  fs::create_directories(options.out, ec);
+  if (ec) {
+    std::fprintf(stderr, "dashcut navmesh: cannot make %s: %s\n", options.out.c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+  bool allWritten = true;
+  for (size_t i = 0; i < list.size(); ++i)
+    allWritten = exportScene(options, assetsDir, list[i], int(i)) && allWritten;
+  return allWritten ? 0 : 1;
+}
+
+}  // namespace dc

@@ -1,0 +1,46 @@
+// What the page's test hook (window.dashcut) reads and asks of the game. The
+// page gets the game's address when it starts and passes it back, so nothing
+// here is kept between calls.
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "platform/engine.h"
+#include "web/web_game.h"
+
+using dc::web::WebGame;
+
+extern "C" {
+
+// The trace lines so far (the test mode keeps them in memory).
+EMSCRIPTEN_KEEPALIVE const char* dashcut_trace_data(WebGame* game) {
+  return game->engine().trace().captured().data();
+}
+EMSCRIPTEN_KEEPALIVE double dashcut_trace_size(WebGame* game) {
+  return double(game->engine().trace().captured().size());
+}
+
+EMSCRIPTEN_KEEPALIVE double dashcut_frame(WebGame* game) {
+  return double(game->engine().frame());
+}
+
+// Writes the CSS point to `out` (two floats); false behind the camera or
+// without one.
+EMSCRIPTEN_KEEPALIVE int dashcut_world_to_css(WebGame* game, float x, float y, float z,
+                                              float* out) {
+  const auto p = game->worldToCss(dc::Vec3(x, y, z));
+  if (!p) return 0;
+  out[0] = p->x;
+  out[1] = p->y;
+  return 1;
+}
+
+// Negative runs on.
+EMSCRIPTEN_KEEPALIVE void dashcut_hold_after(WebGame* game, double frames) {
+  if (frames < 0)
+    game->holdAfter(std::nullopt);
+  else
+    game->holdAfter(int64_t(frames));
+}
+
+}  // extern "C"

@@ -1,0 +1,94 @@
+#include "web/web_game.h"
+
+#include <emscripten.h>
+
+#include "app/game_setup.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "render/gl.h"
+#include "render/render_target.h"
+#include "render/renderer.h"
+#include "web/canvas.h"
+#include "web/gl_context.h"
+#include "web/pointer.h"
+
+namespace dc::web {
+
+namespace {
+
+// Where the page puts the packed assets and mounts the browser's storage.
+constexpr const char* kAssetsDir = "/assets";
+constexpr const char* kDataDir = "/data";
+constexpr double kTestFrame = 1.0 / 60.0;
+
+double nowSeconds() {
+  return emscripten_get_now() / 1000.0;
+}
+
+}  // namespace
+
+WebGame::WebGame() = default;
+WebGame::~WebGame() = default;
+
+std::unique_ptr<WebGame> WebGame::create(const WebOptions& options, std::string* error) {
+  std::unique_ptr<WebGame> game(new WebGame);
+  game->options_ = options;
+  game->canvas_ = std::make_unique<Canvas>();
+  game->canvas_->follow();
+  const Vec2 size = game->canvas_->pixels();
+  // GLFW sizes the canvas for its window: the size the canvas has already.
+  game->context_ = GlContext::create(int(size.x), int(size.y), error);
+  if (!game->context_) return nullptr;
+
+  EngineConfig config;
+  config.assetsDir = kAssetsDir;
+  config.dataDir = kDataDir;
+  config.screen = game->canvas_->pixels();
+  config.echoLog = true;
+  game->engine_ = std::make_unique<Engine>(config);
+  Engine& engine = *game->engine_;
+  setUpGame(engine);
+  if (options.testMode) engine.trace().capture();
+  // The loader, build index 0, opens the level the player reached.
+  if (!engine.readBuildList(error) || engine.buildList().empty() ||
+      !engine.loadSceneNow(engine.buildList()[0], 0, error)) {
+    if (error->empty()) *error = "the build list names no scene";
+    return nullptr;
+  }
+  game->renderer_ = Renderer::create(
+      config.assetsDir, [&engine](const std::string& t) { engine.log().line(t); }, error);
+  if (!game->renderer_) return nullptr;
+  game->target_ = std::make_unique<gl::RenderTarget>();
+  game->pointer_ = std::make_unique<Pointer>(engine.input(), *game->canvas_);
+  game->lastSeconds_ = nowSeconds();
+  return game;
+}
+
+void WebGame::frame() {
+  // The HUD lays itself out again for the new size.
+  if (canvas_->follow()) engine_->setScreenSize(canvas_->pixels());
+
+  const double now = nowSeconds();
+  const bool held = holdAfter_ && engine_->frame() >= *holdAfter_;
+  if (!held) engine_->runFrame(options_.testMode ? kTestFrame : now - lastSeconds_);
+  lastSeconds_ = now;
+
+  const int w = int(canvas_->pixels().x), h = int(canvas_->pixels().y);
+  target_->resize(w, h);
+  if (Scene* scene = engine_->scene()) {
+    renderer_->render(*scene, *target_);
+  } else {
+    target_->bind();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  target_->blitToScreen(w, h);
+}
+
+std::optional<Vec2> WebGame::worldToCss(Vec3 world) {
+  const auto p = worldToScreenPoint(*engine_, world);
+  if (!p) return std::nullopt;
+  return *p / canvas_->pixelsPerCss();
+}
+
+}  // namespace dc::web

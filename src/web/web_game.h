@@ -1,0 +1,74 @@
+// The game in the page: one object that holds everything the browser's
+// main loop needs between animation frames (the GL context, the engine, the
+// renderer, the canvas and the pointer), owned by main for the page's life.
+//
+// A frame runs as the desktop window's does: the canvas follows the screen
+// (the HUD lays itself out again for a new size), one engine frame at the
+// real frame time (the engine caps it), then the scene is drawn into the
+// renderer's framebuffer object and copied to the canvas. The browser
+// presents it when the animation frame returns.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/math.h"
+
+namespace dc {
+
+class Engine;
+class Renderer;
+namespace gl {
+class RenderTarget;
+}
+
+namespace web {
+
+class Canvas;
+class GlContext;
+class Pointer;
+
+struct WebOptions {
+  // The page's test mode: frames of exactly 1/60 s, one per animation frame,
+  // the trace kept in memory for the page's test hook.
+  bool testMode = false;
+};
+
+class WebGame {
+ public:
+  // Null, with the reason in `error`, when WebGL2 or the game's first scene
+  // cannot be had.
+  static std::unique_ptr<WebGame> create(const WebOptions& options, std::string* error);
+  ~WebGame();
+  WebGame(const WebGame&) = delete;
+  WebGame& operator=(const WebGame&) = delete;
+
+  // One animation frame.
+  void frame();
+
+  // --- for the test hook
+  Engine& engine() { return *engine_; }
+  // The screen point of a world point in CSS pixels of the canvas.
+  std::optional<Vec2> worldToCss(Vec3 world);
+  // The test mode stops running engine frames once this many have run (it
+  // keeps drawing), so a tap can land before a given frame; empty runs on.
+  void holdAfter(std::optional<int64_t> frames) { holdAfter_ = frames; }
+
+ private:
+  WebGame();
+
+  WebOptions options_;
+  std::unique_ptr<GlContext> context_;
+  std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<gl::RenderTarget> target_;
+  std::unique_ptr<Pointer> pointer_;
+  double lastSeconds_ = 0;
+  std::optional<int64_t> holdAfter_;
+};
+
+}  // namespace web
+}  // namespace dc

@@ -1,0 +1,247 @@
+// The phone build in a phone-sized headless Chromium, played by touch:
+//   node tests/web/e2e.mjs [SITE]      (SITE defaults to build/web/site)
+// The page runs in its test mode (fixed 1/60 s frames, one per animation
+// frame, and the window.dashcut hook). Prints the compressed size of what a
+// phone downloads and the time to the first frame; the screenshot goes to
+// SITE/../e2e/level.png. DASHCUT_E2E_PIXEL_RATIO=1 runs it on fewer pixels.
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, constants as zlib, gzipSync } from 'node:zlib';
+
+import { chromium } from '../../web/node_modules/playwright-core/index.mjs';
+import { serve } from '../../web/serve.mjs';
+
+const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const SITE = resolve(process.argv[2] ?? join(REPO, 'build/web/site'));
+const SHOT = join(SITE, '..', 'e2e', 'level.png');
+const SOLUTION = JSON.parse(readFileSync(join(REPO, 'assets/solutions/1.json'), 'utf8'));
+// What a phone fetches to play: the page, its scripts, the wasm, the data.
+const DOWNLOAD = ['index.html', 'page.mjs', 'nav.js', 'dashcut.js', 'dashcut.wasm',
+  'dashcut.data', 'manifest.webmanifest', 'sw.js'];
+const WIN_TIMEOUT_MS = 240_000;
+// A phone's 3 by default; 1 draws a ninth of the pixels for a quicker run.
+const PIXEL_RATIO = Number(process.env.DASHCUT_E2E_PIXEL_RATIO ?? 3);
+
+function step(text) {
+  console.log(`e2e: ${text}`);
+}
+
+function reportSizes() {
+  let raw = 0, gzip = 0, brotli = 0;
+  for (const name of DOWNLOAD) {
+    const bytes = readFileSync(join(SITE, name));
+    raw += bytes.length;
+    gzip += gzipSync(bytes, { level: 9 }).length;
+    brotli += brotliCompressSync(bytes, { params: { [zlib.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  }
+  const mb = (n) => `${(n / 1e6).toFixed(2)} MB`;
+  step(`download: ${mb(raw)} raw, ${mb(gzip)} gzip, ${mb(brotli)} brotli (goal: under 8 MB)`);
+}
+
+// --- the trace, read through the hook
+async function trace(page) {
+  return (await page.evaluate(() => globalThis.dashcut.trace())).map((l) => JSON.parse(l));
+}
+
+async function waitForTrace(page, what, test, timeout = 30_000) {
+  const started = Date.now();
+  for (;;) {
+    const found = (await trace(page)).find(test);
+    if (found) return found;
+    if (Date.now() - started > timeout) throw new Error(`no ${what} in the trace`);
+    await page.waitForTimeout(50);
+  }
+}
+
+const textLine = (object, text) => (l) =>
+  l.kind === 'text' && l.object === object && (text === undefined || l.text === text);
+
+async function openPage(context, url) {
+  const page = context.pages()[0] ?? (await context.newPage());
+  await page.goto(url);
+  await page.waitForFunction(() => globalThis.dashcut?.firstFrameMs, null, { timeout: 60_000 });
+  return page;
+}
+
+// Runs the game until `frames` frames have run and holds it there.
+async function holdAfter(page, frames) {
+  await page.evaluate((f) => globalThis.dashcut.holdAfter(f), frames);
+  await page.waitForFunction((f) => globalThis.dashcut.frame() >= f, frames, { timeout: 60_000 });
+  assert.equal(await page.evaluate(() => globalThis.dashcut.frame()), frames);
+}
+
+function touch(cdp, type, point) {
+  return cdp.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: type === 'touchEnd' ? [] : [{ x: point.x, y: point.y, id: 1 }],
+  });
+}
+
+// A finger down for exactly the frame `frame`, as the input script taps.
+async function tapWorldAt(page, cdp, frame, world) {
+  await holdAfter(page, frame - 1);
+  const point = await page.evaluate(([x, y, z]) => globalThis.dashcut.worldToScreen(x, y, z), world);
+  assert.ok(point, `world point ${world} has no screen point`);
+  await touch(cdp, 'touchStart', point);
+  await holdAfter(page, frame);
+  await touch(cdp, 'touchEnd', point);
+}
+
+// The picture is the level, not a cleared screen: many colours, none of them
+// covering almost everything.
+async function checkNotBlank(page, png) {
+  const stats = await page.evaluate(async (base64) => {
+    const blob = await (await fetch(`data:image/png;base64,${base64}`)).blob();
+    const image = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const { data } = context.getImageData(0, 0, image.width, image.height);
+    const counts = new Map();
+    for (let i = 0; i < data.length; i += 4 * 7) {
+      const key = (data[i] >> 3) << 10 | (data[i + 1] >> 3) << 5 | data[i + 2] >> 3;
+      counts.set(key, (counts.get(key) ?? 0) + 1);
+    }
+    const samples = Math.ceil(data.length / 28);
+    return { colours: counts.size, largest: Math.max(...counts.values()) / samples };
+  }, png.toString('base64'));
+  step(`screenshot: ${stats.colours} colours, the commonest on ${(stats.largest * 100).toFixed(0)}%`);
+  assert.ok(stats.colours > 200 && stats.largest < 0.6, 'the screenshot is blank');
+}
+
+// The loader's first frame, then frame by frame until the level starts;
+// returns the page held at the level's first frame and that frame.
+async function openStoredLevel(context, url) {
+  const page = await openPage(context, `${url}?test=1&hold=1`);
+  const firstFrame = await page.evaluate(() => globalThis.dashcut.firstFrameMs);
+  step(`first frame after ${firstFrame.toFixed(0)} ms`);
+  let frame = 1;
+  while (!(await trace(page)).some((l) => l.kind === 'scene' && l.index === 1)) {
+    assert.ok(frame < 30, 'the loader did not open level 1');
+    await holdAfter(page, ++frame);
+  }
+  await waitForTrace(page, '"LEVEL: 1"', textLine('HUD/MainPanel/LevelText', 'LEVEL: 1'));
+  await waitForTrace(page, 'the moves counter', textLine('HUD/MainPanel/Moves', '0/5'));
+  await waitForTrace(page, 'the enemy counter', textLine('HUD/MainPanel/Enemies', '0/3'));
+  step(`the stored level opened at frame ${frame}: LEVEL: 1, moves 0/5, enemies 0/3`);
+  return { page, levelStart: frame };
+}
+
+// The solution's frames count from the level's first frame.
+async function winByTouch(context, page, levelStart) {
+  const cdp = await context.newCDPSession(page);
+  const started = Date.now();
+  for (const [i, tap] of SOLUTION.entries()) {
+    assert.ok(tap.frame >= 2 && tap.tapWorld, 'a solution tap is a world tap after frame 1');
+    await tapWorldAt(page, cdp, levelStart + tap.frame - 1, tap.tapWorld);
+    await holdAfter(page, levelStart + tap.frame + 1);
+    await waitForTrace(page, `move ${i + 1}`, textLine('HUD/MainPanel/Moves', `${i + 1}/5`));
+  }
+  step(`${SOLUTION.length} touch taps on the ground: ${SOLUTION.length} dashes`);
+  await page.evaluate(() => globalThis.dashcut.run());
+  await waitForTrace(page, 'the win',
+    (l) => l.kind === 'analytics' && l.status === 'complete', WIN_TIMEOUT_MS);
+  const navFailure = (await trace(page)).find((l) => l.kind === 'log' && l.text.startsWith('navmesh:'));
+  assert.equal(navFailure, undefined, 'the shipped navmesh did not load');
+  const frames = (await page.evaluate(() => globalThis.dashcut.frame())) - levelStart;
+  const perSecond = frames / ((Date.now() - started) / 1000);
+  step(`level 1 won by touch (${perSecond.toFixed(0)} frames/s in the browser)`);
+}
+
+// A rotation is a resize: the drawing buffer follows at the pixel ratio.
+async function rotate(page) {
+  for (const [width, height] of [[844, 390], [390, 844]]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction((w) => document.getElementById('canvas').width === w * devicePixelRatio,
+      width);
+  }
+  step('rotated to landscape and back: the canvas follows at the pixel ratio');
+}
+
+async function reloadKeepsProgress(context, url, page) {
+  await page.evaluate(() => globalThis.dashcut.stored());
+  const before = await page.evaluate(() => globalThis.dashcut.settings());
+  assert.equal(before.Level, 2);
+  assert.equal(before.CurrentLevel, 1);
+  const reloaded = await openPage(context, `${url}?test=1`);
+  const after = await reloaded.evaluate(() => globalThis.dashcut.settings());
+  assert.equal(after.Level, before.Level);
+  assert.equal(after.CurrentLevel, before.CurrentLevel);
+  const events = await reloaded.evaluate(() => globalThis.dashcut.events());
+  assert.ok(events.some((e) => JSON.parse(e).status === 'complete'), 'the outbox lost the win');
+  await waitForTrace(reloaded, '"LEVEL: 2"', textLine('HUD/MainPanel/LevelText', 'LEVEL: 2'));
+  step('after a reload: Level 2, CurrentLevel 1 and the outbox kept; LEVEL: 2 opens');
+  return reloaded;
+}
+
+// On a desktop browser the mouse is the finger.
+async function mouseClickDashes(page) {
+  const point = await page.evaluate(() => globalThis.dashcut.worldToScreen(0, 0, 5));
+  assert.ok(point, 'the ground ahead has no screen point');
+  await page.mouse.click(point.x, point.y);
+  await waitForTrace(page, 'a move by mouse',
+    (l) => textLine('HUD/MainPanel/Moves')(l) && l.text.startsWith('1/'));
+  step('a mouse click on the ground dashes the hero');
+}
+
+// Once loaded, the page plays without the network.
+async function playsOffline(context, url, page) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  const offline = await openPage(context, `${url}?test=1`);
+  await waitForTrace(offline, '"LEVEL: 2" offline', textLine('HUD/MainPanel/LevelText', 'LEVEL: 2'));
+  step('offline: the page loads from the service worker and plays');
+  return offline;
+}
+
+// A damaged settings file reads as defaults (the build has no exceptions to
+// lean on) and is kept aside.
+async function damagedSettingsReadAsDefaults(context, url, page) {
+  await page.evaluate(async () => {
+    globalThis.Module.FS.writeFile('/data/settings.json', '{"Level": 2, "CurrentLe');
+    globalThis.Module.syncData();
+    await globalThis.dashcut.stored();
+  });
+  const reopened = await openPage(context, `${url}?test=1`);
+  await waitForTrace(reopened, '"LEVEL: 1" from defaults',
+    textLine('HUD/MainPanel/LevelText', 'LEVEL: 1'));
+  const kept = await reopened.evaluate(() => globalThis.Module.FS.readdir('/data'));
+  assert.ok(kept.includes('settings.json.corrupt-1'), `not kept aside: ${kept}`);
+  step('a damaged settings file: defaults (LEVEL: 1), the file kept aside');
+}
+
+async function main() {
+  reportSizes();
+  const server = await serve({ root: SITE, port: 0, host: '127.0.0.1' });
+  const profile = mkdtempSync(join(tmpdir(), 'dashcut-e2e-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--enable-unsafe-swiftshader'],
+    hasTouch: true,
+    isMobile: true,
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: PIXEL_RATIO,
+  });
+  context.on('weberror', (e) => console.error(`page error: ${e.error().message}`));
+  try {
+    let { page, levelStart } = await openStoredLevel(context, server.url);
+    mkdirSync(dirname(SHOT), { recursive: true });
+    await checkNotBlank(page, await page.screenshot({ path: SHOT }));
+    await winByTouch(context, page, levelStart);
+    await rotate(page);
+    page = await reloadKeepsProgress(context, server.url, page);
+    await mouseClickDashes(page);
+    page = await playsOffline(context, server.url, page);
+    await damagedSettingsReadAsDefaults(context, server.url, page);
+  } finally {
+    await context.close();
+    await server.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+await main();

@@ -1,0 +1,155 @@
+// The page: starts the game once the player's storage is read back and the
+// navigation bridge is ready, keeps the data directory in IndexedDB, and in
+// test mode (?test=1) exposes the hook the browser test drives
+// (window.dashcut: the trace lines so far, the engine's frame, a world point's
+// place on the screen in CSS pixels, holding the game after a frame, what is
+// stored).
+import './nav.js';
+
+const DATA_DIR = '/data';
+const params = new URLSearchParams(location.search);
+const testMode = params.get('test') === '1';
+const canvas = document.getElementById('canvas');
+const status = document.getElementById('status');
+
+canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+// One copy to IndexedDB at a time; writes during a copy ask for one more.
+// `sync.idle()` resolves once no copy is running or asked for.
+function makeSyncer(Module) {
+  let copying = false;
+  let again = false;
+  let waiting = [];
+  const sync = () => {
+    if (copying) {
+      again = true;
+      return;
+    }
+    copying = true;
+    Module.FS.syncfs(false, (err) => {
+      copying = false;
+      if (err) console.warn('dashcut: storage copy failed', err);
+      if (again) {
+        again = false;
+        sync();
+        return;
+      }
+      for (const done of waiting) done();
+      waiting = [];
+    });
+  };
+  sync.idle = () => (copying ? new Promise((done) => waiting.push(done)) : Promise.resolve());
+  return sync;
+}
+
+function mountStorage(Module) {
+  const { FS, IDBFS } = Module;
+  FS.mkdir(DATA_DIR);
+  FS.mount(IDBFS, {}, DATA_DIR);
+  Module.addRunDependency('storage');
+  FS.syncfs(true, (err) => {
+    if (err) console.warn('dashcut: stored data could not be read', err);
+    Module.removeRunDependency('storage');
+  });
+  Module.syncData = makeSyncer(Module);
+  // A closing tab still gets its last copy started.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') Module.syncData();
+  });
+}
+
+function waitForNavigation(Module) {
+  Module.addRunDependency('navigation');
+  globalThis.dashcutNav.ready.then(
+    () => Module.removeRunDependency('navigation'),
+    (err) => {
+      status.textContent = 'Navigation failed to start';
+      console.error('dashcut: navigation failed to start', err);
+    });
+}
+
+function readStoredSettings(FS) {
+  try {
+    return JSON.parse(FS.readFile(`${DATA_DIR}/settings.json`, { encoding: 'utf8' }));
+  } catch {
+    return {};
+  }
+}
+
+function readStoredEvents(FS) {
+  try {
+    return FS.readFile(`${DATA_DIR}/events.jsonl`, { encoding: 'utf8' }).split('\n')
+      .filter((line) => line);
+  } catch {
+    return [];
+  }
+}
+
+function installTestHook(Module, game, startedAt) {
+  const hook = {
+    startedAt,
+    firstFrameMs: null,
+    lines: [],
+    cursor: 0,
+    trace() {
+      const size = Module._dashcut_trace_size(game);
+      if (size > this.cursor) {
+        const text = Module.UTF8ToString(Module._dashcut_trace_data(game) + this.cursor,
+          size - this.cursor);
+        this.cursor = size;
+        for (const line of text.split('\n')) if (line) this.lines.push(line);
+      }
+      return this.lines;
+    },
+    frame: () => Module._dashcut_frame(game),
+    worldToScreen(x, y, z) {
+      const out = Module._malloc(8);
+      const ok = Module._dashcut_world_to_css(game, x, y, z, out);
+      const point = ok ? { x: Module.getValue(out, 'float'), y: Module.getValue(out + 4, 'float') }
+        : null;
+      Module._free(out);
+      return point;
+    },
+    holdAfter: (frames) => Module._dashcut_hold_after(game, frames),
+    run: () => Module._dashcut_hold_after(game, -1),
+    settings: () => readStoredSettings(Module.FS),
+    events: () => readStoredEvents(Module.FS),
+    stored: () => Module.syncData.idle(),
+  };
+  globalThis.dashcut = hook;
+  // ?hold=N: the test starts with the game held after N frames.
+  if (params.has('hold')) hook.holdAfter(Number(params.get('hold')));
+  // The animation frame after the game's first one: its picture is up.
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    hook.firstFrameMs = performance.now();
+  }));
+}
+
+const Module = {
+  canvas,
+  arguments: testMode ? ['--test'] : [],
+  preRun: [() => mountStorage(Module), () => waitForNavigation(Module)],
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  onGameStarted(game) {
+    status.remove();
+    if (testMode) installTestHook(Module, game, performance.now());
+  },
+  onGameFailed(reason) {
+    status.textContent = `dashcut cannot start: ${reason}`;
+  },
+};
+globalThis.Module = Module;
+
+const script = document.createElement('script');
+script.src = 'dashcut.js';
+script.onerror = () => {
+  status.textContent = 'dashcut could not be loaded';
+};
+document.body.append(script);
+
+if ('serviceWorker' in navigator && isSecureContext) {
+  navigator.serviceWorker.register('sw.js').catch((err) => {
+    console.warn('dashcut: no offline play', err);
+  });
+}
