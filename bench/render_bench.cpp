@@ -41,9 +41,9 @@ namespace {
 
 using namespace dc;
 
-// Every mesh triangle the frame draws, in clip space through
+// Every mesh triangle the frame's colour passes draw, in clip space through
 // `viewProjection`; with `castersOnly`, those the sun's shadow pass draws
-// again.
+// (a character's shadow stand-in, not its detailed body).
 void gatherTriangles(Scene& scene, const Mat4& viewProjection, std::vector<Vec4>& out,
                      bool castersOnly) {
   Mesh baked;
@@ -52,7 +52,7 @@ void gatherTriangles(Scene& scene, const Mat4& viewProjection, std::vector<Vec4>
     for (uint32_t i : m.indices) out.push_back(m4 * Vec4(m.positions[i], 1));
   };
   auto wanted = [&](const RendererComponent& r) {
-    if (!castersOnly) return true;
+    if (!castersOnly) return !r.shadowsOnly;
     return r.castShadows && !(r.material() && r.material()->shader().name == "Lumaveil/trail");
   };
   for (const auto& o : scene.objects()) {

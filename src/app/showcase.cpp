@@ -21,6 +21,8 @@ void Showcase::start() {
   character->getComponentsInChildren(skins);
   for (size_t i = 0; i < trailAlphas.size(); ++i)
     for (SkinnedMeshRenderer* skin : skins) {
+      // A shadow stand-in is never seen, so it leaves no afterimage.
+      if (skin->shadowsOnly) continue;
       // The same steps a trail copy takes when it is placed: a frozen pose
       // in a mesh of its own and a material of its own, no shadow.
       GameObject& copy = scene().createObject("trail" + std::to_string(i), &gameObject());

@@ -14,7 +14,10 @@ namespace dc {
 double clipTime(const AnimatorState& state, const AnimationClip& clip, double secondsInState) {
   // Durations come from the file as floats; read them as the decimal written,
   // as every other timer does, so a whole number of loops lands on 0.
-  const double duration = Time::exact(clip.duration);
+  return clipTime(state, Time::exact(clip.duration), secondsInState);
+}
+
+double clipTime(const AnimatorState& state, double duration, double secondsInState) {
   if (duration <= 0) return 0;
   const double t = std::max(0.0, secondsInState) * Time::exact(std::max(0.0f, state.speed));
   if (!state.loop) return std::min(t, duration);
@@ -39,6 +42,8 @@ void AnimationPoses::add(Model& model) {
     }
   p.from = p.rest;
   p.to = p.rest;
+  // Read once: the decimal reading of a float is costly for every model, every frame.
+  for (const AnimationClip& clip : asset->clips) p.durations.push_back(Time::exact(clip.duration));
   posed_.push_back(std::move(p));
 }
 
@@ -56,12 +61,25 @@ bool AnimationPoses::sample(Posed& p, const AnimatorState& state, double entered
     }
     return false;
   }
-  const float t = float(clipTime(state, *clip, Time::clock() - enteredAt));
+  const double duration = p.durations[size_t(clip - model->asset()->clips.data())];
+  const float t = float(clipTime(state, duration, Time::clock() - enteredAt));
+  // The slots and rest values come from the file alone: the same clip of the
+  // same file at the same time is the same pose.
+  const ModelAsset* asset = model->asset().get();
+  if (last_.asset == asset && last_.clip == clip && last_.time == t &&
+      last_.pose.size() == out.size()) {
+    std::copy(last_.pose.begin(), last_.pose.end(), out.begin());
+    return true;
+  }
   for (const AnimationChannel& c : clip->channels) {
     if (c.node < 0 || size_t(c.node) >= p.slotOfNode.size()) continue;
     const int slot = p.slotOfNode[size_t(c.node)];
     if (slot >= 0) c.apply(t, out[size_t(slot)]);
   }
+  last_.asset = asset;
+  last_.clip = clip;
+  last_.time = t;
+  last_.pose.assign(out.begin(), out.end());
   return true;
 }
 
@@ -89,6 +107,8 @@ void AnimationPoses::pose(Posed& p, Animator& animator) {
 }
 
 void AnimationPoses::frameEnd() {
+  // Only within a frame is a file's address sure to be that file.
+  last_.asset = nullptr;
   posed_.erase(
       std::remove_if(posed_.begin(), posed_.end(), [](const Posed& p) { return !p.model; }),
       posed_.end());

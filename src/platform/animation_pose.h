@@ -31,9 +31,13 @@ class Engine;
 class GameObject;
 class Model;
 struct AnimatorState;
+struct ModelAsset;
 
 // Where in `clip` a state is after `secondsInState` of scaled time.
 double clipTime(const AnimatorState& state, const AnimationClip& clip, double secondsInState);
+// The same for a clip whose duration, read as the decimal written
+// (Time::exact), is `duration`.
+double clipTime(const AnimatorState& state, double duration, double secondsInState);
 
 class AnimationPoses : public SceneSystem {
  public:
@@ -49,12 +53,23 @@ class AnimationPoses : public SceneSystem {
     std::vector<Ref<GameObject>> targets;  // per slot: the animated nodes' objects
     std::vector<int> slotOfNode;           // node index to slot, or -1
     std::vector<Trs> rest, from, to;       // per slot
+    std::vector<double> durations;         // per clip of the model: Time::exact of its duration
     std::vector<std::string> missing;      // clip names already reported
   };
   void pose(Posed& p, Animator& animator);
   bool sample(Posed& p, const AnimatorState& state, double enteredAt, std::vector<Trs>& out);
 
   std::vector<Posed> posed_;
+  // The last pose sampled this frame. Models of one file playing one clip at
+  // one time (enemies idling since the level started) share it: sampled
+  // once, copied after.
+  struct LastSample {
+    const ModelAsset* asset = nullptr;
+    const AnimationClip* clip = nullptr;
+    float time = 0;
+    std::vector<Trs> pose;
+  };
+  LastSample last_;
 };
 
 // Gives every scene of the engine its AnimationPoses.

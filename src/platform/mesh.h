@@ -62,11 +62,15 @@ struct Mesh {
 };
 
 // [SECTION] Renderers
-// Materials and the shadow flag, shared by MeshRenderer and SkinnedMeshRenderer.
+// Materials and the shadow flags, shared by MeshRenderer and SkinnedMeshRenderer.
 // Submesh i draws with material i, or the last one when there are fewer.
 class RendererComponent : public Component {
  public:
   bool castShadows = true;
+  // Drawn into the sun's shadow map only (when it casts shadows), never seen:
+  // a low-detail stand-in that casts a detailed mesh's shadow for it, the
+  // detailed one casting none. Every renderer receives shadows either way.
+  bool shadowsOnly = false;
 
   // The first material (null when there is none).
   const std::shared_ptr<Material>& material() const;
@@ -92,11 +96,13 @@ class MeshFilter : public Component {
 };
 
 // [SECTION] MeshRenderer
-// Registered for level files as "MeshRenderer" with the field `castShadows`.
+// Registered for level files as "MeshRenderer" with the fields `castShadows`
+// and `shadowsOnly`.
 class MeshRenderer : public RendererComponent {
  public:
   static void declareFields(FieldList<MeshRenderer>& f) {
     f.add("castShadows", &MeshRenderer::castShadows);
+    f.add("shadowsOnly", &MeshRenderer::shadowsOnly);
   }
 };
 

@@ -57,6 +57,15 @@ std::shared_ptr<const ModelAsset> loadFor(const Component& c, const std::string&
   return c.engine().models().get(path, error);
 }
 
+// A node's renderer, with the shadow flags the file gives it.
+template <typename R>
+R& addRenderer(GameObject& o, const ModelNode& node) {
+  R& r = o.addComponent<R>();
+  r.castShadows = node.castShadows;
+  r.shadowsOnly = node.shadowsOnly;
+  return r;
+}
+
 }  // namespace
 
 std::string Model::validateFields() {
@@ -150,7 +159,7 @@ void Model::build(std::shared_ptr<const ModelAsset> asset) {
       for (int j : skin.joints) skeleton.joints.push_back(Ref<GameObject>(nodeObject(j)));
       skeleton.inverseBindMatrices = skin.inverseBindMatrices;
       auto* r = o->getComponent<SkinnedMeshRenderer>();
-      if (!r) r = &o->addComponent<SkinnedMeshRenderer>();
+      if (!r) r = &addRenderer<SkinnedMeshRenderer>(*o, node);
       r->setSharedMesh(mesh.mesh);
       r->setSkeleton(std::move(skeleton));
       r->setMaterials(std::move(materials));
@@ -159,7 +168,7 @@ void Model::build(std::shared_ptr<const ModelAsset> asset) {
       if (!filter) filter = &o->addComponent<MeshFilter>();
       filter->setMesh(mesh.mesh);
       auto* r = o->getComponent<MeshRenderer>();
-      if (!r) r = &o->addComponent<MeshRenderer>();
+      if (!r) r = &addRenderer<MeshRenderer>(*o, node);
       r->setMaterials(std::move(materials));
     }
   }

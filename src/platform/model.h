@@ -38,6 +38,10 @@ struct ModelNode {
   Trs rest;       // the local transform the file gives
   int mesh = -1;  // index in `meshes`, or -1
   int skin = -1;  // index in `skins`, or -1
+  // The flags of the renderer the node gets (the node's `extras`): a
+  // detailed character casts no shadow and a low-detail stand-in casts it.
+  bool castShadows = true;
+  bool shadowsOnly = false;
 };
 
 struct ModelMesh {

@@ -255,6 +255,15 @@ Trs nodeTransform(const tinygltf::Node& n) {
   return t;
 }
 
+// A true or false the node's `extras` hold under `name`, else `otherwise`.
+// The renderers' shadow flags travel there (docs/art.md), since glTF itself
+// has no word for them.
+bool extrasFlag(const tinygltf::Node& n, const char* name, bool otherwise) {
+  if (!n.extras.IsObject() || !n.extras.Has(name)) return otherwise;
+  const tinygltf::Value& v = n.extras.Get(name);
+  return v.IsBool() ? v.Get<bool>() : otherwise;
+}
+
 class Converter {
  public:
   Converter(const tinygltf::Model& m, Problems& p) : m_(m), p_(p), acc_(m, p) {}
@@ -465,6 +474,8 @@ class Converter {
       ModelNode& node = out.nodes[i];
       node.name = src.name.empty() ? "node" + std::to_string(i) : src.name;
       node.rest = nodeTransform(src);
+      node.castShadows = extrasFlag(src, "castShadows", true);
+      node.shadowsOnly = extrasFlag(src, "shadowsOnly", false);
       if (src.mesh >= 0 && size_t(src.mesh) >= out.meshes.size())
         return p_.fail(what + ": no mesh " + std::to_string(src.mesh));
       if (src.skin >= 0 && size_t(src.skin) >= out.skins.size())

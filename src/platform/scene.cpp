@@ -93,6 +93,7 @@ void GameObject::setParent(GameObject* parent) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  invalidateWorld();
   setPositionAndRotation(pos, rot);
   const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1};
   setLocalScale(Vec3{ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
@@ -101,10 +102,18 @@ void GameObject::setParent(GameObject* parent) {
 }
 
 void GameObject::markTransformChanged() {
+  invalidateWorld();
   ++transformVersion_;
   if (transformListed_ || !scene_->tracksTransforms_) return;
   transformListed_ = true;
   scene_->transformChanged_.push_back(this);
+}
+
+void GameObject::invalidateWorld() {
+  // Already invalid: so is everything under it.
+  if (!worldValid_) return;
+  worldValid_ = false;
+  for (GameObject* c : children_) c->invalidateWorld();
 }
 
 void GameObject::setLocalPosition(Vec3 p) {
@@ -126,9 +135,14 @@ void GameObject::setLocalScale(Vec3 s) {
 }
 
 Mat4 GameObject::localToWorld() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-           glm::scale(Mat4(1), localScale_);
-  return parent_ ? parent_->localToWorld() * m : m;
+  // A skeleton's bones each read the chain above them, and positions are read
+  // far more often than written: a matrix is made once per change.
+  if (worldValid_) return world_;
+  const Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
+  world_ = parent_ ? parent_->localToWorld() * m : m;
+  worldValid_ = true;
+  return world_;
 }
 
 Vec3 GameObject::position() const {
@@ -173,6 +187,7 @@ void GameObject::attach(std::shared_ptr<Component> c) {
   // it never registers, and nothing it could start outlives the object.
   if (!alive()) ref.alive_ = false;
   components_.push_back(std::move(c));
+  if (!componentsListed_) scene_->listComponents(*this);
   if (scene_->running() && activeInHierarchy()) scene_->awakeComponent(ref);
 }
 
@@ -217,7 +232,21 @@ GameObject& Scene::instantiate(const Template& templ, Vec3 position, Quat rotati
 }
 
 void Scene::adopt(std::shared_ptr<GameObject> object) {
+  object->order_ = nextOrder_++;
   objects_.push_back(std::move(object));
+}
+
+void Scene::listComponents(GameObject& object) {
+  object.componentsListed_ = true;
+  auto at = std::upper_bound(
+      withComponents_.begin(), withComponents_.end(), object.order_,
+      [](uint64_t order, const GameObject* listed) { return order < listed->order_; });
+  const size_t index = size_t(at - withComponents_.begin());
+  withComponents_.insert(at, &object);
+  // Listed behind the per-frame pass, it waits for the next frame, as it
+  // would had the pass walked every object; the pass must not see the one it
+  // is on again.
+  if (updating_ && index <= updateAt_) ++updateAt_;
 }
 
 void Scene::destroy(GameObject& object) {
@@ -230,6 +259,7 @@ void Scene::destroy(GameObject& object) {
     auto& siblings = object.parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
     object.parent_ = nullptr;
+    object.invalidateWorld();
   }
   object.alive_ = false;
   pendingFree_ = true;
@@ -301,20 +331,27 @@ void Scene::startAll() {
 }
 
 void Scene::update() {
-  // Objects and components made during this pass wait for the next frame.
-  const size_t n = objects_.size();
-  for (size_t i = 0; i < n; ++i) {
-    GameObject* o = objects_[i].get();
-    // Most objects are model nodes without components: skip them before
-    // walking up their hierarchy.
-    if (!o->alive() || o->components_.empty() || !o->activeInHierarchy()) continue;
-    const size_t m = o->components_.size();
-    for (size_t j = 0; j < m; ++j) {
-      Component* c = o->components_[j].get();
-      if (!c->alive() || !c->enabled() || !c->awoken_) continue;
-      if (!c->started_) startComponent(*c);
-      if (c->alive() && c->enabled() && o->activeInHierarchy()) c->update();
-    }
+  // Objects made during this pass wait for the next frame, and so do the
+  // components of an object the pass has left behind; one further on runs
+  // them when the pass reaches it.
+  const uint64_t madeBefore = nextOrder_;
+  updating_ = true;
+  for (updateAt_ = 0; updateAt_ < withComponents_.size(); ++updateAt_) {
+    GameObject& o = *withComponents_[updateAt_];
+    if (o.order_ >= madeBefore) break;
+    if (o.alive() && o.activeInHierarchy()) updateObject(o);
+  }
+  updating_ = false;
+}
+
+void Scene::updateObject(GameObject& o) {
+  // Components added to it by its own steps wait for the next frame.
+  const size_t m = o.components_.size();
+  for (size_t j = 0; j < m; ++j) {
+    Component* c = o.components_[j].get();
+    if (!c->alive() || !c->enabled() || !c->awoken_) continue;
+    if (!c->started_) startComponent(*c);
+    if (c->alive() && c->enabled() && o.activeInHierarchy()) c->update();
   }
 }
 
@@ -345,6 +382,11 @@ void Scene::freeDestroyed() {
     auto& cs = o->components_;
     cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return !c->alive(); }), cs.end());
   }
+  for (GameObject* o : withComponents_)
+    o->componentsListed_ = o->alive() && !o->components_.empty();
+  withComponents_.erase(std::remove_if(withComponents_.begin(), withComponents_.end(),
+                                       [](const GameObject* o) { return !o->componentsListed_; }),
+                        withComponents_.end());
   objects_.erase(
       std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive(); }),
       objects_.end());

@@ -9,6 +9,7 @@
 // objects as they are made. Per-frame steps run in that order.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -146,6 +147,7 @@ class GameObject : public Handled {
   friend class LevelLoader;
   void attach(std::shared_ptr<Component> c);
   void markTransformChanged();
+  void invalidateWorld();
   void activeChanged(bool nowActive);
 
   Scene* scene_;
@@ -160,6 +162,13 @@ class GameObject : public Handled {
   Vec3 localScale_{1};
   unsigned transformVersion_ = 0;
   bool transformListed_ = false;  // in the scene's list of moved objects
+  // The world matrix as last computed, good while `worldValid_`. A transform
+  // write (or a new parent) clears the flag on the object and its subtree, so
+  // an object with a valid matrix always has a parent with one.
+  mutable Mat4 world_{1};
+  mutable bool worldValid_ = false;
+  uint64_t order_ = 0;             // place in scene order
+  bool componentsListed_ = false;  // in the scene's list of objects with components
   std::vector<std::shared_ptr<Component>> components_;
 };
 
@@ -239,6 +248,8 @@ class Scene {
   friend class GameObject;
   friend class LevelLoader;
   void adopt(std::shared_ptr<GameObject> object);
+  void listComponents(GameObject& object);
+  void updateObject(GameObject& object);
   void awakeComponent(Component& c);
   void startComponent(Component& c);
   void killComponent(Component& c);
@@ -251,6 +262,14 @@ class Scene {
   bool tracksTransforms_ = false;
   std::vector<GameObject*> transformChanged_;
   std::vector<std::shared_ptr<GameObject>> objects_;
+  uint64_t nextOrder_ = 0;
+  // The objects that hold components, in scene order: the per-frame pass
+  // walks these alone, since most objects are model nodes without any. An
+  // object that loses its last stays listed until the frame ends.
+  std::vector<GameObject*> withComponents_;
+  // While the per-frame pass runs: the place it has reached in that list.
+  bool updating_ = false;
+  size_t updateAt_ = 0;
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<Scheduler> sequences_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;

@@ -10,6 +10,7 @@
 // object as a plain mesh would.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,12 +29,14 @@ struct Skeleton {
   std::vector<Mat4> inverseBindMatrices;
 };
 
-// Registered for level files as "SkinnedMeshRenderer" with the field
-// `castShadows`; models set up its mesh, skeleton and materials.
+// Registered for level files as "SkinnedMeshRenderer" with the fields
+// `castShadows` and `shadowsOnly`; models set up its mesh, skeleton and
+// materials.
 class SkinnedMeshRenderer : public RendererComponent {
  public:
   static void declareFields(FieldList<SkinnedMeshRenderer>& f) {
     f.add("castShadows", &SkinnedMeshRenderer::castShadows);
+    f.add("shadowsOnly", &SkinnedMeshRenderer::shadowsOnly);
   }
 
   const std::shared_ptr<const Mesh>& sharedMesh() const { return mesh_; }
@@ -60,9 +63,38 @@ class SkinnedMeshRenderer : public RendererComponent {
   void BakeMesh(Mesh& out);
 
  private:
+  // The matrix of a vertex hanging from several joints (or from one at a
+  // weight other than 1): the palette blended by its weights over their sum,
+  // written to `out`; `unskinned` when none of its weights counts.
+  const Mat4& blend(glm::u16vec4 joints, Vec4 weights, const Mat4& unskinned, Mat4& out) const;
+  // One stream of the mesh (positions or normals) in bake order. Each value
+  // hanging the same way is skinned once (a faceted mesh repeats a corner
+  // for every face that meets there): those on one joint at full weight
+  // grouped by joint, so a run shares one matrix, then the others; every
+  // vertex then takes its value's result.
+  struct BakeStream {
+    std::vector<uint32_t> sources;  // a vertex holding each distinct value, in bake order
+    std::vector<uint32_t> runEnds;  // per joint: where its run in `sources` ends
+    std::vector<uint32_t> of;       // per vertex: its value's place in `sources`
+    std::vector<Vec3> skinned;      // per distinct value: what the bake made of it
+  };
+  // Made again when the mesh, its revision or the skeleton's size changes;
+  // the mesh is held so that its address cannot be a new mesh's.
+  struct BakePlan {
+    std::shared_ptr<const Mesh> mesh;
+    uint64_t revision = 0;
+    size_t jointCount = 0;
+    BakeStream positions, normals;
+  };
+  void planStream(const std::vector<Vec3>& values, BakeStream& stream) const;
+  template <class Skin>
+  void bakeStream(BakeStream& stream, const std::vector<Vec3>& values, const Mat4& unskinned,
+                  Skin skin, std::vector<Vec3>& out);
+
   std::shared_ptr<const Mesh> mesh_;
   Skeleton skeleton_;
   std::vector<Mat4> palette_;  // reused by every bake
+  BakePlan plan_;
 };
 
 }  // namespace dc

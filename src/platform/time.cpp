@@ -10,6 +10,9 @@ namespace dc {
 double Time::exact(float seconds) {
   const double d = seconds;
   if (d == 0 || !std::isfinite(d)) return d;
+  // A whole number of fewer than 8 digits comes back as it is (every step
+  // below is exact for it), and speeds and lengths of 1 are read every frame.
+  if (d == std::trunc(d) && std::abs(d) < 1e7) return d;
   // Round to 7 significant digits, the precision a float can carry, and keep
   // the result only if it is the same float: 0.2f becomes 0.2 exactly.
   const int exponent = int(std::floor(std::log10(std::abs(d))));

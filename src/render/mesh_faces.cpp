@@ -32,12 +32,12 @@ struct Place {
 
 struct PlaceHash {
   size_t operator()(const Place& p) const {
-    size_t h = 1469598103934665603ull;
+    uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint32_t v) { h = (h ^ v) * 1099511628211ull; };
     for (uint32_t v : p.position) mix(v);
     for (uint16_t v : p.joints) mix(v);
     for (uint32_t v : p.weights) mix(v);
-    return h;
+    return size_t(h);
   }
 };
 

@@ -214,6 +214,8 @@ struct Renderer::Impl {
 
   // Per-frame scratch, kept so a steady frame does not allocate.
   std::vector<MeshItem> opaque, transparent;
+  // Shadows-only renderers: drawn into the shadow map and nowhere else.
+  std::vector<MeshItem> shadowOnly;
   std::vector<std::vector<Mat4>> palettes;
   size_t palettesUsed = 0;
   bool warnedJoints = false;
@@ -338,6 +340,10 @@ struct Renderer::Impl {
                       palette, look,   part == 0,   r.castShadows, view.depthOf(Vec3(model[3]))};
         item.posedMin = box.first, item.posedMax = box.second;
         item.oneJoint = palette >= 0 && followsOneJoint(*gpu, i, part, flat);
+        if (r.shadowsOnly) {
+          shadowOnly.push_back(item);
+          continue;
+        }
         if (look == Look::Lit && part == 0 && !isTransparent(item) && i < gpu->cells.size() &&
             gpu->cells[i].size() > 1)
           item.cells = &gpu->cells[i];
@@ -356,9 +362,13 @@ struct Renderer::Impl {
     return flat == gpu.flatIndexCount[i] ? parts[1] : parts[0] && parts[1];
   }
 
+  // A shadows-only renderer that casts no shadow has nothing to draw.
+  static bool drawsNothing(const RendererComponent& r) { return r.shadowsOnly && !r.castShadows; }
+
   void collect(Scene& scene) {
     opaque.clear();
     transparent.clear();
+    shadowOnly.clear();
     palettesUsed = 0;
     for (const auto& object : scene.objects()) {
       const GameObject& o = *object;
@@ -366,11 +376,12 @@ struct Renderer::Impl {
       for (const auto& c : o.components()) {
         if (!c->alive() || !c->enabled()) continue;
         if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
+          if (drawsNothing(*mr)) continue;
           const auto* filter = o.getComponent<MeshFilter>();
           if (filter && filter->mesh()) addRenderer(*mr, filter->mesh(), o.localToWorld(), -1);
         } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(c.get())) {
           const auto& mesh = sr->sharedMesh();
-          if (!mesh) continue;
+          if (!mesh || drawsNothing(*sr)) continue;
           int palette = -1;
           if (mesh->skinned()) {
             palette = newPalette();
@@ -701,7 +712,7 @@ struct Renderer::Impl {
     const Frustum sunBox(light);
     casters.clear();
     prints.clear();
-    for (const auto* list : {&opaque, &transparent})
+    for (const auto* list : {&opaque, &transparent, &shadowOnly})
       for (const MeshItem& item : *list) {
         if (!castsShadow(item, sunBox)) continue;
         gl::CasterPrint print;

@@ -5,6 +5,7 @@
 // A frame, in order:
 //   1. the sun's shadow map, from the meshes that cast shadows (kept from
 //      frame to frame: only the texels of casters that changed are redrawn);
+//      shadows-only renderers are drawn here and nowhere else;
 //   2. opaque meshes (lit or unlit, static or GPU-skinned);
 //   3. everything transparent, back to front: trail copies ("Lumaveil/trail",
 //      blended, depth-tested, no depth write), translucent materials,

@@ -226,6 +226,40 @@ INSTANTIATE_TEST_SUITE_P(
                "2 values for 3 keys"}),
     test::caseName);
 
+// [SECTION] Shadow flags
+
+// A renderer's shadow flags ride in its node's extras, since glTF has no
+// word for them; anything but true or false there leaves the default.
+TEST(ModelComponent, GivesEachRendererTheShadowFlagsOfItsNodesExtras) {
+  struct Case {
+    json extras;
+    bool castShadows, shadowsOnly;
+  };
+  for (const Case& c :
+       {Case{json::object(), true, false}, Case{{{"castShadows", false}}, false, false},
+        Case{{{"shadowsOnly", true}}, true, true},
+        Case{{{"shadowsOnly", "yes"}, {"castShadows", 0}}, true, false}}) {
+    SCOPED_TRACE(c.extras.dump());
+    std::string error;
+    auto asset = loadModelFromMemory(mutated([&](json& d) {
+                                       for (int node : {3, 4})
+                                         d["nodes"][node]["extras"] = c.extras;
+                                     }),
+                                     "models/arm.gltf", {}, &error);
+    ASSERT_TRUE(asset) << error;
+    test::EngineFixture f;
+    f.scene().createObject("Hero").addComponent<Model>().build(asset);
+    const RendererComponent* renderers[] = {
+        f.scene().find("Hero/Armature/Root/Tip/Sword")->getComponent<MeshRenderer>(),
+        f.scene().find("Hero/Body")->getComponent<SkinnedMeshRenderer>()};
+    for (const RendererComponent* r : renderers) {
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->castShadows, c.castShadows);
+      EXPECT_EQ(r->shadowsOnly, c.shadowsOnly);
+    }
+  }
+}
+
 TEST(ModelLoading, AMissingFileIsRefusedByName) {
   std::string error;
   EXPECT_FALSE(loadModel("/nonexistent/hero.gltf", "models/hero.gltf", &error));
@@ -317,6 +351,33 @@ TEST(GameModels, EveryShippedModelLoads) {
     for (const char* clip : c.clips) EXPECT_NE(a->findClip(clip), nullptr) << c.file << " " << clip;
     EXPECT_GE(a->findNode("Sword"), 0) << c.file;
     EXPECT_FALSE(a->skins.empty()) << c.file;
+  }
+}
+
+// The characters' detailed bodies cast no shadow: a stand-in on the same
+// skin, with a fraction of the triangles, casts it for them.
+TEST(GameModels, CharactersCastTheirShadowsFromALowDetailStandIn) {
+  const fs::path dir = fs::path(DASHCUT_SOURCE_ASSETS) / "models";
+  for (const char* file : {"hero.gltf", "enemy.gltf"}) {
+    SCOPED_TRACE(file);
+    std::string error;
+    auto a = loadModel(dir / file, file, &error);
+    ASSERT_TRUE(a) << error;
+    const int bodyIndex = a->findNode("Body"), proxyIndex = a->findNode("BodyShadow");
+    ASSERT_GE(bodyIndex, 0);
+    ASSERT_GE(proxyIndex, 0);
+    const ModelNode& body = a->nodes[size_t(bodyIndex)];
+    const ModelNode& proxy = a->nodes[size_t(proxyIndex)];
+    EXPECT_FALSE(body.castShadows);
+    EXPECT_FALSE(body.shadowsOnly);
+    EXPECT_TRUE(proxy.castShadows);
+    EXPECT_TRUE(proxy.shadowsOnly);
+    EXPECT_EQ(proxy.parent, -1);
+    ASSERT_GE(proxy.skin, 0);
+    EXPECT_EQ(proxy.skin, body.skin);
+    const size_t detailed = a->meshes[size_t(body.mesh)].mesh->indices.size();
+    const size_t standIn = a->meshes[size_t(proxy.mesh)].mesh->indices.size();
+    EXPECT_LT(standIn * 5, detailed) << standIn / 3 << " triangles against " << detailed / 3;
   }
 }
 

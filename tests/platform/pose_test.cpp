@@ -132,6 +132,30 @@ TEST(Poses, AStateWithoutItsClipHoldsTheRestPoseAndSaysSoOnce) {
   EXPECT_EQ(trace.find("no clip \\\"Nowhere\\\"", first + 1), std::string::npos);
 }
 
+// Copies of one file playing one clip at one time are posed alike; one that
+// entered its state later, posed between them, keeps its own time.
+TEST(Poses, ModelsOfOneFileInTheSameClipKeepTheirOwnTimes) {
+  Posed p;
+  auto copy = [&p](const char* name) -> std::pair<Model*, Animator*> {
+    GameObject& o = p.scene().createObject(name);
+    Model& m = o.addComponent<Model>();
+    m.build(p.model->asset());
+    return {&m, &o.addComponent<Animator>()};
+  };
+  auto [late, lateAnimator] = copy("Late");
+  auto [twin, twinAnimator] = copy("Twin");
+  std::string error;
+  auto controller = AnimatorController::parse(kController, &error);
+  ASSERT_TRUE(controller) << error;
+  twinAnimator->setController(*controller);
+  p.frames(15);
+  lateAnimator->setController(*controller);
+  p.frames(15);  // the hero and its twin 0.5 s into Swing, the late one 0.25 s
+  EXPECT_NEAR(tipAngle(p.tip()), 45.0f, 1e-3f);
+  EXPECT_EQ(twin->findNode("Tip")->localRotation(), p.tip().localRotation());
+  EXPECT_NEAR(tipAngle(*late->findNode("Tip")), 22.5f, 1e-3f);
+}
+
 // The shipped hero with its shipped controller: a tap's "Hit" plays Dash,
 // and once the fade is over every joint Dash keys holds the clip's value.
 TEST(Poses, TheShippedHeroDashesWhenHit) {

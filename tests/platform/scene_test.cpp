@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene_system.h"
@@ -120,6 +121,74 @@ TEST(Scene, ClonesAndNewComponentsRegisterAtOnceAndStartBeforeTheirFirstStep) {
   EXPECT_EQ(j.lines, std::vector<std::string>{"b:awake"});
   f.frames(1);
   EXPECT_EQ(j.lines, (std::vector<std::string>{"b:awake", "a:update", "b:start", "b:update"}));
+}
+
+// Gives `target` a recorder in its first step.
+class Adder : public Component {
+ public:
+  Adder(Journal* j, GameObject* t, std::string l) : journal(j), target(t), label(std::move(l)) {}
+  Journal* journal;
+  GameObject* target;
+  std::string label;
+  static void declareFields(FieldList<Adder>&) {}
+  void update() override {
+    if (target) addRecorder(*std::exchange(target, nullptr), *journal, label);
+  }
+};
+
+TEST(Scene, AComponentGivenToABareObjectRunsInItsPlaceInSceneOrder) {
+  EngineFixture f;
+  Journal j;
+  GameObject& first = f.scene().createObject("First");
+  GameObject& early = f.scene().createObject("Early");
+  GameObject& mid = f.scene().createObject("Mid");
+  GameObject& second = f.scene().createObject("Second");
+  GameObject& later = f.scene().createObject("Later");
+  first.addComponent<Adder>(&j, &later, "later");
+  addRecorder(mid, j, "m");
+  second.addComponent<Adder>(&j, &early, "early");
+  j.lines.clear();
+  // Given during the pass: ahead of it, the new one runs this frame; behind
+  // it, the next.
+  f.frames(1);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"later:awake", "m:start", "m:update", "early:awake",
+                                               "later:start", "later:update"}));
+  j.lines.clear();
+  f.frames(1);
+  EXPECT_EQ(j.lines,
+            (std::vector<std::string>{"early:start", "early:update", "m:update", "later:update"}));
+  // Given between frames, an old object keeps its place before newer ones.
+  GameObject& last = f.scene().createObject("Last");
+  addRecorder(last, j, "last");
+  addRecorder(first, j, "first");
+  j.lines.clear();
+  f.frames(1);
+  EXPECT_EQ(j.lines,
+            (std::vector<std::string>{"first:start", "first:update", "early:update", "m:update",
+                                      "later:update", "last:start", "last:update"}));
+}
+
+TEST(Scene, AWorldPoseFollowsEveryChangeAboveIt) {
+  EngineFixture f;
+  GameObject& root = f.scene().createObject("Root");
+  GameObject& arm = f.scene().createObject("Arm", &root);
+  GameObject& hand = f.scene().createObject("Hand", &arm);
+  arm.setLocalPosition({0, 1, 0});
+  hand.setLocalPosition({0, 0, 1});
+  EXPECT_NEAR(glm::distance(hand.position(), Vec3(0, 1, 1)), 0, 1e-5);
+  root.setPosition({5, 0, 0});
+  EXPECT_NEAR(glm::distance(hand.position(), Vec3(5, 1, 1)), 0, 1e-5);
+  root.setRotation(eulerDegrees({0, 90, 0}));  // (0, 1, 1) turns to (1, 1, 0)
+  EXPECT_NEAR(glm::distance(hand.position(), Vec3(6, 1, 0)), 0, 1e-5);
+  arm.setLocalScale(Vec3(2));  // the hand 2 out from the arm: (0, 1, 2) turns to (2, 1, 0)
+  EXPECT_NEAR(glm::distance(hand.position(), Vec3(7, 1, 0)), 0, 1e-5);
+  GameObject& other = f.scene().createObject("Other");
+  other.setPosition({0, 0, -3});
+  EXPECT_NEAR(glm::distance(other.position(), Vec3(0, 0, -3)), 0, 1e-5);
+  arm.setParent(&other);
+  EXPECT_NEAR(glm::distance(hand.position(), Vec3(7, 1, 0)), 0, 1e-5);
+  other.setPosition({0, 0, 0});
+  EXPECT_NEAR(glm::distance(hand.position(), Vec3(7, 1, 3)), 0, 1e-5);
 }
 
 TEST(Scene, ReparentingKeepsTheWorldPose) {

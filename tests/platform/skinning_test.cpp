@@ -117,6 +117,32 @@ TEST(Skinning, RebakeReusesTheMeshItFilled) {
   EXPECT_NE(baked.positions[1], before);
 }
 
+TEST(Skinning, ARebakeFollowsAReplacedOrRewrittenMesh) {
+  Arm arm;
+  arm.tip().setLocalRotation(kQuarterTurnZ);
+  Mesh baked;
+  arm.body().BakeMesh(baked);
+  // v0 moves to Tip and v1 to Root: v0 (1, 0, 0) - (0, 1, 0) = (1, -1, 0),
+  // turned (1, 1, 0), + (0, 1, 0) = (1, 2, 0); v1 stays at (1, 2, 0).
+  const std::shared_ptr<const Mesh> own = arm.body().sharedMesh();
+  auto swapped = std::make_shared<Mesh>(*own);
+  swapped->joints[0] = {1, 0, 0, 0};
+  swapped->weights[0] = {1, 0, 0, 0};
+  swapped->joints[1] = {0, 0, 0, 0};
+  swapped->weights[1] = {1, 0, 0, 0};
+  arm.body().setSharedMesh(swapped);
+  arm.body().BakeMesh(baked);
+  expectNear(baked.positions[0], Vec3(1, 2, 0), "replaced", 0);
+  expectNear(baked.positions[1], Vec3(1, 2, 0), "replaced", 1);
+  expectNear(baked.positions[2], kPosedLocal[2], "replaced", 2);
+
+  // Rewritten in place and touched: back to the arm's own weights.
+  *swapped = *own;
+  swapped->touch();
+  arm.body().BakeMesh(baked);
+  for (size_t i = 0; i < 3; ++i) expectNear(baked.positions[i], kPosedLocal[i], "rewritten", i);
+}
+
 TEST(Skinning, AJointWhoseObjectIsGoneHoldsItsVerticesStill) {
   Arm arm;
   arm.tip().setLocalRotation(kQuarterTurnZ);

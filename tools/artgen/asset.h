@@ -38,6 +38,10 @@ struct Node {
   Vec3 scale{1.0f};
   int mesh = -1;
   bool skinned = false;  // the mesh is deformed by the asset's skin
+  // The flags of the renderer the game gives the node, written to its
+  // `extras` when they are not the defaults (docs/art.md).
+  bool castShadows = true;
+  bool shadowsOnly = false;
 };
 
 enum class ChannelPath { Translation, Rotation, Scale };

@@ -5,6 +5,7 @@
 
 #include "animation.h"
 #include "models.h"
+#include "shadow_proxy.h"
 #include "skeleton.h"
 
 namespace dc::art {
@@ -157,6 +158,67 @@ void addHead(MeshBuilder& m) {
   }
 }
 
+// What casts the enemy's shadow: the limbs, the bulk of the torso, the head
+// and its horns in square blocks on the joints that carry them, without the
+// face, straps, flaps and shoulder spikes. One leg and one arm on the +X
+// side; the left ones come under a mirror.
+void addProxyLeg(MeshBuilder& m, Joint upper, Joint lower, Joint foot) {
+  const float x = kBody.hipX;
+  m.setJoint(upper);
+  addBlock(m, {x, 0.42f, 0.0f}, {x, 0.78f, 0.0f}, {0.095f, 0.10f}, {0.12f, 0.12f});
+  m.setJoint(lower);
+  addBlock(m, {x, 0.15f, 0.0f}, {x, 0.46f, 0.0f}, {0.075f, 0.08f}, {0.09f, 0.095f});
+  m.setJoint(foot);
+  m.addBox({x, 0.075f, 0.05f}, {0.095f, 0.075f, 0.15f});
+}
+
+void addProxyArm(MeshBuilder& m, Joint upper, Joint lower, Joint hand) {
+  const Proportions& b = kBody;
+  m.setJoint(upper);
+  addBlock(m, {b.elbowX, b.elbowY - 0.02f, 0.0f}, {b.shoulderX + 0.02f, b.shoulderY - 0.02f, 0.0f},
+           {0.08f, 0.08f}, {0.10f, 0.10f});
+  m.addBox({b.shoulderX + 0.05f, b.shoulderY + 0.03f, 0.0f}, {0.14f, 0.08f, 0.14f});
+  m.setJoint(lower);
+  addBlock(m, {b.wristX, b.wristY - 0.01f, 0.0f}, {b.elbowX, b.elbowY, 0.0f}, {0.085f, 0.085f},
+           {0.075f, 0.075f});
+  m.setJoint(hand);
+  m.addBox({b.wristX + 0.005f, b.wristY - 0.075f, 0.012f}, {0.07f, 0.075f, 0.075f});
+}
+
+MeshBuilder shadowProxy() {
+  MeshBuilder m;
+  m.setJoint(kHips);
+  m.addBox({0.0f, 0.82f, 0.0f}, {0.25f, 0.12f, 0.175f});
+  m.setJoint(kSpine);
+  addBlock(m, {0.0f, 0.90f, 0.01f}, {0.0f, 1.13f, 0.03f}, {0.22f, 0.16f}, {0.27f, 0.205f});
+  m.setJoint(kChest);
+  addBlock(m, {0.0f, 1.08f, 0.03f}, {0.0f, 1.30f, 0.02f}, {0.27f, 0.205f}, {0.30f, 0.21f});
+  addBlock(m, {0.0f, 1.30f, 0.02f}, {0.0f, 1.44f, 0.01f}, {0.30f, 0.20f}, {0.18f, 0.13f});
+  m.setJoint(kHead);
+  // The head, its jaw and its helmet in one.
+  m.addBox({0.0f, 1.535f, 0.0375f}, {0.165f, 0.175f, 0.1725f});
+  // The horns, as the detailed ones curve: out, then up.
+  for (float s : {-1.0f, 1.0f}) {
+    m.push(translate({s * 0.15f, 1.65f, 0.02f}));
+    m.push(scale({s, 1.0f, 1.0f}));
+    std::vector<std::vector<Vec3>> rings;
+    for (float t : {0.0f, 0.5f, 1.0f}) {
+      const float r = 0.055f * (1.0f - t) + 0.004f;
+      rings.push_back(shifted(circle(0.0f, r, 4), {0.2f * t, 0.05f + 0.22f * t * t, 0.03f * t}));
+    }
+    m.addLoft(rings);
+    m.pop();
+    m.pop();
+  }
+  addProxyLeg(m, kUpperLegR, kLowerLegR, kFootR);
+  addProxyArm(m, kUpperArmR, kLowerArmR, kHandR);
+  m.push(mirrorX());
+  addProxyLeg(m, kUpperLegL, kLowerLegL, kFootL);
+  addProxyArm(m, kUpperArmL, kLowerArmL, kHandL);
+  m.pop();
+  return m;
+}
+
 // A broad cleaver along +Z, origin at the middle of the grip.
 MeshBuilder cleaverMesh() {
   MeshBuilder m;
@@ -270,6 +332,7 @@ Asset buildEnemy() {
   const int sword = a.addMeshNode("Sword", h.node(kHandR), cleaverMesh(), Material::Metal,
                                   {0.005f, -0.075f, 0.012f});
   a.nodes[sword].rotation = eulerDegrees(10, 0, 0);
+  addShadowProxy(a, bodyNode, shadowProxy());
 
   a.clips = enemyClips(a);
   return a;

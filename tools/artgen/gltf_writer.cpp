@@ -226,6 +226,10 @@ Json nodeJson(const Asset& asset, int index, const std::vector<int>& meshSlot) {
   if (n.scale != Vec3(1.0f)) j["scale"] = floats(glm::value_ptr(n.scale), 3);
   if (n.mesh >= 0) j["mesh"] = meshSlot[n.mesh];
   if (n.skinned) j["skin"] = 0;
+  Json extras = Json::object();
+  if (!n.castShadows) extras["castShadows"] = false;
+  if (n.shadowsOnly) extras["shadowsOnly"] = true;
+  if (!extras.empty()) j["extras"] = std::move(extras);
   return j;
 }
 

@@ -5,6 +5,7 @@
 
 #include "animation.h"
 #include "models.h"
+#include "shadow_proxy.h"
 #include "skeleton.h"
 
 namespace dc::art {
@@ -185,6 +186,59 @@ void addHead(MeshBuilder& m) {
   m.addLoft({roundedRect(0.0f, 0.05f, 0.04f, 0.015f), roundedRect(0.09f, 0.008f, 0.008f, 0.0f)});
   m.pop();
   m.pop();
+}
+
+// What casts the hero's shadow: each limb, the torso and the head in square
+// blocks on the joints that carry them, leaving out what a shadow from high
+// above does not show (the face, trims, buckles, the scarf's tail). One leg
+// and one arm on the +X side; the left ones come under a mirror.
+void addProxyLeg(MeshBuilder& m, Joint upper, Joint lower, Joint foot) {
+  const float x = kBody.hipX;
+  m.setJoint(upper);
+  addBlock(m, {x, 0.47f, 0.0f}, {x, 0.88f, 0.0f}, {0.070f, 0.075f}, {0.090f, 0.095f});
+  m.setJoint(lower);
+  addBlock(m, {x, 0.10f, 0.0f}, {x, 0.50f, 0.0f}, {0.074f, 0.080f}, {0.072f, 0.076f});
+  m.setJoint(foot);
+  m.addBox({x, 0.065f, 0.045f}, {0.076f, 0.065f, 0.14f});
+}
+
+void addProxyArm(MeshBuilder& m, Joint upper, Joint lower, Joint hand) {
+  const Proportions& b = kBody;
+  m.setJoint(upper);
+  m.addBox({b.shoulderX + 0.03f, b.shoulderY + 0.015f, 0.0f}, {0.095f, 0.07f, 0.105f});
+  addBlock(m, {b.elbowX, b.elbowY - 0.01f, 0.0f}, {b.shoulderX + 0.02f, b.shoulderY - 0.05f, 0.0f},
+           {0.055f, 0.058f}, {0.065f, 0.068f});
+  m.setJoint(lower);
+  addBlock(m, {b.wristX, b.wristY - 0.005f, 0.0f}, {b.elbowX, b.elbowY, 0.0f}, {0.058f, 0.061f},
+           {0.052f, 0.055f});
+  m.setJoint(hand);
+  m.addBox({b.wristX + 0.004f, b.wristY - 0.065f, 0.012f}, {0.048f, 0.06f, 0.056f});
+}
+
+MeshBuilder shadowProxy() {
+  MeshBuilder m;
+  m.setJoint(kHips);
+  addBlock(m, {0.0f, 0.785f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.21f, 0.15f}, {0.185f, 0.132f});
+  m.setJoint(kSpine);
+  addBlock(m, {0.0f, 0.99f, 0.0f}, {0.0f, 1.22f, 0.0f}, {0.165f, 0.118f}, {0.20f, 0.133f});
+  m.setJoint(kChest);
+  addBlock(m, {0.0f, 1.18f, 0.0f}, {0.0f, 1.38f, 0.0f}, {0.195f, 0.133f}, {0.215f, 0.125f});
+  addBlock(m, {0.0f, 1.38f, 0.0f}, {0.0f, 1.50f, 0.0f}, {0.215f, 0.125f}, {0.14f, 0.115f});
+  m.setJoint(kHead);
+  // The head and its hair in one.
+  m.addBox({0.0f, 1.63f, -0.005f}, {0.162f, 0.16f, 0.158f});
+  m.push(translate({0.0f, 1.66f, -0.16f}));
+  m.push(rotateX(-155.0f));
+  addBlock(m, {0.0f, 0.0f, 0.0f}, {0.0f, 0.22f, 0.0f}, {0.045f, 0.04f}, {0.01f, 0.01f});
+  m.pop();
+  m.pop();
+  addProxyLeg(m, kUpperLegR, kLowerLegR, kFootR);
+  addProxyArm(m, kUpperArmR, kLowerArmR, kHandR);
+  m.push(mirrorX());
+  addProxyLeg(m, kUpperLegL, kLowerLegL, kFootL);
+  addProxyArm(m, kUpperArmL, kLowerArmL, kHandL);
+  m.pop();
+  return m;
 }
 
 // The sword along its own +Z, origin at the middle of the grip.
@@ -372,6 +426,7 @@ Asset buildHero() {
   const int sword = a.addMeshNode("Sword", h.node(kHandR), swordMesh(), Material::Metal,
                                   {0.004f, -0.065f, 0.012f});
   a.nodes[sword].rotation = eulerDegrees(15, 0, 0);
+  addShadowProxy(a, bodyNode, shadowProxy());
 
   a.clips = heroClips(a);
   return a;
