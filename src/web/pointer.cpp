@@ -58,27 +58,28 @@ EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* e, void* user) {
   return EM_TRUE;
 }
 
+// Installs the callbacks for `pointer`, or removes them when it is null.
+void listen(Pointer* pointer) {
+  auto handler = [pointer](auto callback) { return pointer ? callback : nullptr; };
+  emscripten_set_touchstart_callback(kCanvas, pointer, EM_TRUE, handler(onTouchStart));
+  emscripten_set_touchmove_callback(kCanvas, pointer, EM_TRUE, handler(onTouchMove));
+  emscripten_set_touchend_callback(kCanvas, pointer, EM_TRUE, handler(onTouchEnd));
+  emscripten_set_touchcancel_callback(kCanvas, pointer, EM_TRUE, handler(onTouchEnd));
+  emscripten_set_mousedown_callback(kCanvas, pointer, EM_TRUE, handler(onMouseDown));
+  emscripten_set_mousemove_callback(kCanvas, pointer, EM_TRUE, handler(onMouseMove));
+  // A drag that leaves the canvas still ends where the button comes up.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, pointer, EM_TRUE,
+                                  handler(onMouseUp));
+}
+
 }  // namespace
 
 Pointer::Pointer(Input& input, const Canvas& canvas) : input_(input), canvas_(canvas) {
-  emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouchStart);
-  emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouchMove);
-  emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, onTouchEnd);
-  emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, onTouchEnd);
-  emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, onMouseDown);
-  emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, onMouseMove);
-  // A drag that leaves the canvas still ends where the button comes up.
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouseUp);
+  listen(this);
 }
 
 Pointer::~Pointer() {
-  emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  listen(nullptr);
 }
 
 Vec2 Pointer::toPixels(Vec2 css) const {
