@@ -8,6 +8,7 @@
 
 #include "app/check_rules.h"
 #include "app/game_setup.h"
+#include "app/scene_argument.h"
 #include "app/scratch_dir.h"
 #include "app/sim.h"
 #include "hud/load_level.h"
@@ -89,15 +90,6 @@ fs::path resolveFile(const fs::path& assetsDir, const std::string& name) {
   return fs::absolute(file, ec);
 }
 
-int indexInBuildList(const fs::path& assetsDir, const std::vector<std::string>& list,
-                     const fs::path& file) {
-  std::error_code ec;
-  const fs::path wanted = fs::weakly_canonical(file.is_absolute() ? file : assetsDir / file, ec);
-  for (size_t i = 0; i < list.size(); ++i)
-    if (fs::weakly_canonical(assetsDir / list[i], ec) == wanted) return int(i);
-  return -1;
-}
-
 Role roleOf(const Scene& scene, int buildIndex) {
   if (buildIndex == kLoaderScene) return Role::Loader;
   if (buildIndex > kLoaderScene) return Role::Level;
@@ -138,7 +130,8 @@ void collectTargets(const CheckOptions& options, const fs::path& assetsDir,
     // The list only lends a named file its build index here.
     for (const std::string& name : options.files) {
       const fs::path file = resolveFile(assetsDir, name);
-      out.push_back({file, indexInBuildList(assetsDir, list, file)});
+      out.push_back(
+          {file, buildIndexOf(file.is_absolute() ? file : assetsDir / file, assetsDir, list)});
     }
     return;
   }

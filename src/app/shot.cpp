@@ -5,6 +5,7 @@
 
 #include "app/game_setup.h"
 #include "app/input_script.h"
+#include "app/scene_argument.h"
 #include "app/scratch_dir.h"
 #include "app/showcase.h"
 #include "app/sim.h"
@@ -17,18 +18,10 @@
 
 namespace dc {
 
-namespace {
-
-bool isIndex(const std::string& s) {
-  return !s.empty() && s.size() < 5 && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
-}  // namespace
-
 bool openSceneArgument(Engine& engine, const std::string& scene, std::optional<int> index,
                        std::string* error) {
   const auto& list = engine.buildList();
-  if (scene.empty() || isIndex(scene)) {
+  if (scene.empty() || isBuildIndex(scene)) {
     const int i = scene.empty() ? 0 : std::stoi(scene);
     if (i < 0 || size_t(i) >= list.size()) {
       *error = "no scene at build index " + std::to_string(i) + " (the build list has " +
@@ -45,11 +38,9 @@ bool openSceneArgument(Engine& engine, const std::string& scene, std::optional<i
     file = std::filesystem::absolute(file, ec);
   int buildIndex = index.value_or(1);
   if (!index) {
-    const auto wanted = std::filesystem::weakly_canonical(
-        file.is_absolute() ? file : engine.config().assetsDir / file, ec);
-    for (size_t i = 0; i < list.size(); ++i)
-      if (std::filesystem::weakly_canonical(engine.config().assetsDir / list[i], ec) == wanted)
-        buildIndex = int(i);
+    const auto& assets = engine.config().assetsDir;
+    const int listed = buildIndexOf(file.is_absolute() ? file : assets / file, assets, list);
+    if (listed >= 0) buildIndex = listed;
   }
   return engine.loadSceneNow(file, buildIndex, error);
 }

@@ -5,6 +5,7 @@
 
 #include "app/game_setup.h"
 #include "app/input_script.h"
+#include "app/scene_argument.h"
 #include "app/scratch_dir.h"
 #include "platform/engine.h"
 #include "platform/paths.h"
@@ -15,15 +16,11 @@ namespace dc {
 
 namespace {
 
-bool isIndex(const std::string& s) {
-  return !s.empty() && s.size() < 5 && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
 // Picks the scene file and its build index from --scene and --index.
 bool resolveScene(const SimOptions& o, Engine& engine, std::filesystem::path& file, int& index,
                   std::string* error) {
   const auto& list = engine.buildList();
-  if (o.scene.empty() || isIndex(o.scene)) {
+  if (o.scene.empty() || isBuildIndex(o.scene)) {
     index = o.scene.empty() ? 0 : std::stoi(o.scene);
     if (index < 0 || size_t(index) >= list.size()) {
       *error = "no scene at build index " + std::to_string(index) + " (the build list has " +
@@ -36,11 +33,8 @@ bool resolveScene(const SimOptions& o, Engine& engine, std::filesystem::path& fi
   file = o.scene;
   index = o.index.value_or(1);
   if (!o.index) {
-    std::error_code ec;
-    const auto wanted = std::filesystem::weakly_canonical(o.scene, ec);
-    for (size_t i = 0; i < list.size(); ++i)
-      if (std::filesystem::weakly_canonical(engine.config().assetsDir / list[i], ec) == wanted)
-        index = int(i);
+    const int listed = buildIndexOf(o.scene, engine.config().assetsDir, list);
+    if (listed >= 0) index = listed;
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/scene_argument.h"
 #include "app/sim.h"
 #include "app/solve_options.h"
 #include "app/solve_search.h"
@@ -16,10 +17,6 @@ namespace dc {
 
 namespace {
 
-bool isIndex(const std::string& s) {
-  return !s.empty() && s.size() < 5 && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
 // The scene and its build index the way `dashcut sim --scene` picks them, so
 // the replay plays the same level: a build index, or a file (that file's
 // place in the build list, else 1).
@@ -27,7 +24,7 @@ bool resolveLevel(const std::string& scene, SolveLevel& level, std::string* erro
   level.assetsDir = findAssets(std::nullopt);
   std::vector<std::string> list;
   if (!readBuildList(level.assetsDir, list, error)) return false;
-  if (isIndex(scene)) {
+  if (isBuildIndex(scene)) {
     const int index = std::stoi(scene);
     if (index < 1 || size_t(index) >= list.size()) {
       *error = "no level at build index " + scene + " (the levels are 1 to " +
@@ -39,12 +36,8 @@ bool resolveLevel(const std::string& scene, SolveLevel& level, std::string* erro
     return true;
   }
   level.sceneFile = scene;
-  level.buildIndex = 1;
-  std::error_code ec;
-  const auto wanted = std::filesystem::weakly_canonical(scene, ec);
-  for (size_t i = 0; i < list.size(); ++i)
-    if (std::filesystem::weakly_canonical(level.assetsDir / list[i], ec) == wanted)
-      level.buildIndex = int(i);
+  const int listed = buildIndexOf(scene, level.assetsDir, list);
+  level.buildIndex = listed >= 0 ? listed : 1;
   return true;
 }
 

@@ -13,37 +13,14 @@
 #include "platform/settings.h"
 #include "platform/trace.h"
 #include "support/engine_fixture.h"
+#include "support/run_dashcut.h"
 
 namespace {
 
-using dc::test::TempDir;
-
-struct Command {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using namespace dc::test;
 
 Command runDemo(const std::string& args, const TempDir& dir) {
-  const auto out = dir.path() / "stdout", err = dir.path() / "stderr";
-  const std::string command =
-      std::string(DASHCUT_BINARY) + " demo " + args + " >" + out.string() + " 2>" + err.string();
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
-}
-
-std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (line.find(part) != std::string::npos) out.push_back(line);
-  return out;
+  return runDashcut("demo " + args, dir);
 }
 
 int32_t stored(const std::filesystem::path& dataDir, const char* key) {

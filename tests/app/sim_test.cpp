@@ -7,9 +7,11 @@
 #include <string>
 
 #include "support/engine_fixture.h"
+#include "support/run_dashcut.h"
 
 namespace {
 
+using dc::test::readFile;
 using dc::test::TempDir;
 
 int runDashcut(const std::string& args) {
@@ -18,25 +20,19 @@ int runDashcut(const std::string& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(Sim, SameInputsGiveAByteIdenticalTrace) {
   TempDir dir;
   const auto a = dir.path() / "a.jsonl", b = dir.path() / "b.jsonl";
   for (const auto& trace : {a, b})
     ASSERT_EQ(runDashcut("sim --scene scenes/demo.json --seconds 3 --dt 0.0166666667 --seed 7 "
-                         "--watch Mover --trace " + trace.string()),
+                         "--watch Mover --trace " +
+                         trace.string()),
               0);
   const std::string first = readFile(a);
   EXPECT_EQ(first, readFile(b));
   // The demo exercises every service the trace reports on.
-  for (const char* kind : {"\"scene\"", "\"settings\"", "\"analytics\"", "\"timescale\"",
-                           "\"pose\"", "\"preset\""})
+  for (const char* kind :
+       {"\"scene\"", "\"settings\"", "\"analytics\"", "\"timescale\"", "\"pose\"", "\"preset\""})
     EXPECT_NE(first.find(std::string("\"kind\":") + kind), std::string::npos) << kind;
 }
 
@@ -49,9 +45,8 @@ TEST(Sim, RefusedSceneFileExitsNonZero) {
 
 TEST(Sim, EventsPrintsTheOutboxOfARun) {
   TempDir dir;
-  ASSERT_EQ(runDashcut("sim --scene scenes/demo.json --seconds 3 --data-dir " +
-                       dir.path().string()),
-            0);
+  ASSERT_EQ(
+      runDashcut("sim --scene scenes/demo.json --seconds 3 --data-dir " + dir.path().string()), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "events.jsonl"));
   EXPECT_EQ(runDashcut("events --data-dir " + dir.path().string() + " >/dev/null"), 0);
 }

@@ -18,38 +18,13 @@
 #include "platform/engine.h"
 #include "platform/time.h"
 #include "support/engine_fixture.h"
+#include "support/run_dashcut.h"
 
 namespace {
 
-using dc::test::TempDir;
+using namespace dc::test;
 
 const std::string kData = DASHCUT_TEST_DATA "/solve/";
-
-struct Command {
-  int status = -1;
-  std::string out, err;
-};
-
-Command runDashcut(const std::string& args, const TempDir& dir) {
-  const auto out = dir.path() / "stdout", err = dir.path() / "stderr";
-  const std::string command =
-      std::string(DASHCUT_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();
-  const int status = std::system(command.c_str());
-  auto read = [](const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
-}
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // `dashcut sim` on the solver's file: the completion event and the win panel.
 void expectReplayWins(const std::string& scene, const std::filesystem::path& input,

@@ -8,19 +8,14 @@
 #include "platform/log.h"
 #include "platform/trace.h"
 #include "support/engine_fixture.h"
+#include "support/run_dashcut.h"
 
 namespace dc {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 using S = ProgressionStatus;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void append(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary | std::ios::app) << text;

@@ -9,18 +9,13 @@
 #include "platform/log.h"
 #include "platform/trace.h"
 #include "support/engine_fixture.h"
+#include "support/run_dashcut.h"
 
 namespace dc {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::readFile;
 
 void writeFile(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;

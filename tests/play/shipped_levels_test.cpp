@@ -16,17 +16,10 @@
 #include "platform/physics.h"
 #include "platform/tween_preset.h"
 #include "play/game_fixture.h"
+#include "support/run_dashcut.h"
 
 namespace dc::test {
 namespace {
-
-std::vector<std::string> linesWith(const std::string& trace, const std::string& part) {
-  std::vector<std::string> out;
-  std::istringstream in(trace);
-  for (std::string line; std::getline(in, line);)
-    if (line.find(part) != std::string::npos) out.push_back(line);
-  return out;
-}
 
 std::string replaySolution(const TempDir& dir, int level) {
   const auto trace = dir.path() / ("level" + std::to_string(level) + ".jsonl");
@@ -36,10 +29,7 @@ std::string replaySolution(const TempDir& dir, int level) {
       "/solutions/" + std::to_string(level) + ".json --trace " + trace.string() + " 2>/dev/null";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  std::ifstream in(trace);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return readFile(trace);
 }
 
 Vec3 vec3At(const std::string& line, const char* key) {

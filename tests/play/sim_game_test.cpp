@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "play/game_fixture.h"
+#include "support/run_dashcut.h"
 
 namespace dc::test {
 namespace {
@@ -20,18 +21,7 @@ std::string sim(const TempDir& dir, const std::string& name, const std::string& 
                               script.string() + " --trace " + trace.string() + " 2>/dev/null";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  std::ifstream in(trace);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> matching(const std::string& trace, const std::string& part) {
-  std::vector<std::string> out;
-  std::istringstream in(trace);
-  for (std::string line; std::getline(in, line);)
-    if (line.find(part) != std::string::npos) out.push_back(line);
-  return out;
+  return readFile(trace);
 }
 
 TEST(SimGame, BootsLevelOneDashesFailsOnceOutOfMovesAndRetries) {
@@ -47,19 +37,19 @@ TEST(SimGame, BootsLevelOneDashesFailsOnceOutOfMovesAndRetries) {
     {"t": 5.2, "tapHud": "HUD/LosePanel/Retry"},
     {"t": 6.0, "tapWorld": [0, 0, -2]}
   ])");
-  const auto scenes = matching(trace, R"("kind":"scene")");
+  const auto scenes = linesWith(trace, R"("kind":"scene")");
   ASSERT_EQ(scenes.size(), 3u);
   EXPECT_NE(scenes[0].find(R"("index":0)"), std::string::npos);
   EXPECT_NE(scenes[1].find(R"("index":1)"), std::string::npos);
   EXPECT_NE(scenes[2].find(R"("index":1)"), std::string::npos);
-  EXPECT_EQ(matching(trace, R"("kind":"log","text":"0")").size(), 1u);
-  EXPECT_EQ(matching(trace, R"("status":"start","p1":"LevelStart","p2":"1")").size(), 2u);
-  EXPECT_EQ(matching(trace, R"("name":"Hit")").size(), 6u);  // five, then one in the retry
-  EXPECT_EQ(matching(trace, R"("status":"fail","p1":"LevelFail","p2":"1")").size(), 1u);
-  EXPECT_EQ(matching(trace, R"("object":"HUD/OutOfMovePanel","active":true)").size(), 1u);
-  EXPECT_EQ(matching(trace, R"("object":"HUD/LosePanel","active":true)").size(), 1u);
-  EXPECT_EQ(matching(trace, R"("call":"UiManager.Retry")").size(), 1u);
-  const auto moves = matching(trace, R"("object":"HUD/MainPanel/Moves")");
+  EXPECT_EQ(linesWith(trace, R"("kind":"log","text":"0")").size(), 1u);
+  EXPECT_EQ(linesWith(trace, R"("status":"start","p1":"LevelStart","p2":"1")").size(), 2u);
+  EXPECT_EQ(linesWith(trace, R"("name":"Hit")").size(), 6u);  // five, then one in the retry
+  EXPECT_EQ(linesWith(trace, R"("status":"fail","p1":"LevelFail","p2":"1")").size(), 1u);
+  EXPECT_EQ(linesWith(trace, R"("object":"HUD/OutOfMovePanel","active":true)").size(), 1u);
+  EXPECT_EQ(linesWith(trace, R"("object":"HUD/LosePanel","active":true)").size(), 1u);
+  EXPECT_EQ(linesWith(trace, R"("call":"UiManager.Retry")").size(), 1u);
+  const auto moves = linesWith(trace, R"("object":"HUD/MainPanel/Moves")");
   ASSERT_FALSE(moves.empty());
   EXPECT_NE(moves.back().find(R"("text":"1/5")"), std::string::npos);
 }
@@ -81,9 +71,9 @@ TEST(SimGame, AScreenTapAndAWorldTapAtTheSamePointDashTheSame) {
   std::ostringstream screenTap;
   screenTap.precision(9);
   screenTap << R"([{"t": 0.5, "tap": [)" << pixel.x << ", " << pixel.y << "]}]";
-  const auto byWorld = matching(sim(dir, "world", args, R"([{"t": 0.5, "tapWorld": [1.5, 0, 3]}])"),
-                                R"("kind":"pose")");
-  const auto byScreen = matching(sim(dir, "screen", args, screenTap.str()), R"("kind":"pose")");
+  const auto byWorld = linesWith(
+      sim(dir, "world", args, R"([{"t": 0.5, "tapWorld": [1.5, 0, 3]}])"), R"("kind":"pose")");
+  const auto byScreen = linesWith(sim(dir, "screen", args, screenTap.str()), R"("kind":"pose")");
   ASSERT_FALSE(byWorld.empty());
   EXPECT_EQ(byWorld.back(), byScreen.back());
   EXPECT_NE(byWorld.back(), byWorld.front());  // it did dash
