@@ -16,7 +16,6 @@
 #include "platform/engine.h"
 #include "platform/paths.h"
 #include "platform/scene.h"
-#include "render/gl.h"
 #include "render/render_target.h"
 #include "render/renderer.h"
 
@@ -199,15 +198,7 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
     engine.runFrame(now - last);
     last = now;
 
-    target.resize(w, h);
-    if (Scene* scene = engine.scene()) {
-      renderer->render(*scene, target);
-    } else {
-      target.bind();
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
-    target.blitToScreen(w, h);
+    renderer->present(engine.scene(), target, w, h);
     glfwSwapBuffers(window.get());
   }
   engine.trace().close();

@@ -913,6 +913,18 @@ Renderer::~Renderer() = default;
 RenderSettings& Renderer::settings() {
   return impl_->settings;
 }
+void Renderer::present(Scene* scene, gl::RenderTarget& target, int width, int height) {
+  target.resize(width, height);
+  if (scene) {
+    render(*scene, target);
+  } else {
+    target.bind();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  target.blitToScreen(width, height);
+}
+
 void Renderer::render(Scene& scene, gl::RenderTarget& target) {
   impl_->render(scene, target);
 }

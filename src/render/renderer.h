@@ -64,6 +64,9 @@ class Renderer {
   RenderSettings& settings();
   // Draws the scene as it stands now into `target` (left bound).
   void render(Scene& scene, gl::RenderTarget& target);
+  // A window's frame: the scene (black while none is loaded) drawn into
+  // `target` at the window's size and copied to the window.
+  void present(Scene* scene, gl::RenderTarget& target, int width, int height);
   // What the last frame drew.
   const RenderStats& stats() const;
   const CameraView& lastView() const;

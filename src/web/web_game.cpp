@@ -5,7 +5,6 @@
 #include "app/game_setup.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
-#include "render/gl.h"
 #include "render/render_target.h"
 #include "render/renderer.h"
 #include "web/canvas.h"
@@ -73,16 +72,8 @@ void WebGame::frame() {
   if (!held) engine_->runFrame(options_.testMode ? kTestFrame : now - lastSeconds_);
   lastSeconds_ = now;
 
-  const int w = int(canvas_->pixels().x), h = int(canvas_->pixels().y);
-  target_->resize(w, h);
-  if (Scene* scene = engine_->scene()) {
-    renderer_->render(*scene, *target_);
-  } else {
-    target_->bind();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  target_->blitToScreen(w, h);
+  renderer_->present(engine_->scene(), *target_, int(canvas_->pixels().x),
+                     int(canvas_->pixels().y));
 }
 
 std::optional<Vec2> WebGame::worldToCss(Vec3 world) {
