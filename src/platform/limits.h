@@ -1,0 +1,22 @@
+// How much data the game takes from a file before it refuses it. Every file
+// the game reads may be hostile: these bounds keep a small file from growing
+// into gigabytes, a deep tree or a long load. docs/levels.md lists them; the
+// shipped data sits far below each.
+#pragma once
+
+#include <cstdint>
+
+namespace dc::limits {
+
+// A level, template, animator controller or input script (JSON text).
+inline constexpr uintmax_t kDataFileBytes = 4u << 20;
+// A model (.gltf with embedded buffers, or .glb).
+inline constexpr uintmax_t kModelFileBytes = 32u << 20;
+// A baked navmesh set.
+inline constexpr uintmax_t kNavMeshSetBytes = 16u << 20;
+// The objects one scene holds once every template instance is expanded.
+inline constexpr int64_t kSceneObjects = 100'000;
+// Parents above the deepest object of a scene (a root object has depth 0).
+inline constexpr int kHierarchyDepth = 128;
+
+}  // namespace dc::limits
