@@ -10,7 +10,9 @@
 #include "app/scratch_dir.h"
 #include "app/sim.h"
 #include "hud/progression.h"
+#include "platform/data_dir_lock.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/settings.h"
 
 namespace dc {
@@ -80,6 +82,18 @@ int startGame(Engine& engine, const DemoOptions& o, std::string* error) {
 // first is opened by the loader, each next one by the win panel's Continue.
 int playLevels(Engine& engine, const DemoOptions& o, std::vector<InputScript> solutions) {
   ProgressBar bar(stderr);
+  // A data warning (a change not saved) is shown on a line of its own; the
+  // bar comes back at the next frame.
+  struct WarningsBesideTheBar {
+    Log& log;
+    WarningsBesideTheBar(Log& l, ProgressBar& bar) : log(l) {
+      log.setWarningSink([&bar](std::string_view text) {
+        bar.clear();
+        std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+      });
+    }
+    ~WarningsBesideTheBar() { log.setWarningSink({}); }
+  } warnings(engine.log(), bar);
   DemoPlayer player(engine, bar);
   std::string error;
   int won = 0;
@@ -123,10 +137,16 @@ int runDemo(const DemoOptions& o) {
   config.assetsDir = assets;
   config.dataDir = o.dataDir ? *o.dataDir : scratch.path();
   // The game's debug log ("Hit", "Reached", ...) would bury the level lines;
-  // it stays in the trace.
+  // it stays in the trace. Warnings about the data folder still reach stderr.
   config.echoLog = false;
   if (config.dataDir.empty()) {
     std::fprintf(stderr, "dashcut demo: no temporary data directory could be made\n");
+    return 1;
+  }
+  // The folder's only user until the demo ends (data_dir_lock.h).
+  DataDirLock lock(config.dataDir);
+  if (!lock.held()) {
+    std::fprintf(stderr, "dashcut demo: %s\n", lock.error().c_str());
     return 1;
   }
   Engine engine(config);

@@ -1,6 +1,7 @@
-// dashcut: the command line. Plays in a window (the levels headless, as
-// `dashcut demo` plays them, where there is no display), runs scenes
-// headless, renders a frame to a PNG, prints the event outbox.
+// dashcut: the command line. Plays in a window (where there is no display:
+// the levels headless, as `dashcut demo` plays them, or the scene --scene
+// names, as `dashcut sim` plays it), runs scenes headless, renders a frame to
+// a picture, prints the event outbox.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +17,25 @@
 #include "app/sim.h"
 #include "app/solve.h"
 #include "app/window.h"
+
+namespace {
+
+// A scene asked for by name is what the player wants to see: without a
+// display it plays as `dashcut sim --scene` plays it (and is refused in the
+// same words), on a fresh store unless --data-dir names one, as the demo.
+int playSceneHeadless(const dc::WindowOptions& window, const std::string& noDisplay) {
+  dc::SimOptions sim;
+  sim.scene = window.scene;
+  sim.dataDir = window.dataDir;
+  sim.assets = window.assets;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", dc::kSimDefaultSeconds);
+  return dc::runSim(sim, "dashcut: " + noDisplay + "; playing scene " + window.scene +
+                             " headless for " + seconds + " s instead (dashcut sim --scene " +
+                             window.scene + ")");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -74,6 +94,7 @@ int main(int argc, char** argv) {
   }
   std::string noDisplay;
   if (auto status = dc::runWindow(window, &noDisplay)) return *status;
+  if (!window.scene.empty()) return playSceneHeadless(window, noDisplay);
   std::fprintf(stderr, "dashcut: %s; playing the levels headless instead (dashcut demo)\n",
                noDisplay.c_str());
   dc::DemoOptions demo;

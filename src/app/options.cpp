@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "render/image.h"
+
 namespace dc {
 
 bool toInt64(const std::string& s, int64_t& out) {
@@ -206,14 +208,20 @@ bool parseShotOptions(const std::vector<std::string>& args, ShotOptions& out, st
       return false;
     }
   }
-  if (!haveOut) return *error = "--out FILE.png is required", false;
+  if (!haveOut)
+    return *error = std::string("--out FILE is required (a ") + kImageExtensions + " file)", false;
+  if (!imageFormatOf(out.out))
+    return *error = std::string("--out takes a ") + kImageExtensions + " file, got '" +
+                    out.out.string() + "'",
+           false;
   return true;
 }
 
 bool parseEventsOptions(const std::vector<std::string>& args, EventsOptions& out,
                         std::string* error) {
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--data-dir" && i + 1 < args.size()) {
+    if (args[i] == "--data-dir") {
+      if (i + 1 >= args.size()) return *error = "--data-dir needs a value", false;
       out.dataDir = args[++i];
     } else {
       *error = "unknown option " + args[i] + " (see dashcut events --help)";
@@ -228,10 +236,11 @@ const char* mainHelp() {
 
 usage:
   dashcut [options]             play in a window (where there is no display:
-                                the demo, headless)
+                                the demo headless, or the --scene as
+                                `dashcut sim` plays it)
   dashcut sim [options]         run a scene headless at a fixed frame time
-  dashcut shot --out FILE.png [options]
-                                render one frame to a PNG, offscreen
+  dashcut shot --out FILE.png|FILE.jpg [options]
+                                render one frame to a PNG or JPEG, offscreen
   dashcut check [FILE...]       check level scenes (all of the build when none)
   dashcut solve --scene N [options]
                                 find taps that win a level
@@ -239,15 +248,18 @@ usage:
                                 play levels 1 to 5 headless with their
                                 solutions, a line per level
   dashcut events [--data-dir DIR]
-                                print the analytics outbox
+                                list the analytics outbox's events
   dashcut navmesh --out DIR     write each level's navmesh for the phone build
   dashcut CMD --help            the options of one command
 
 Window options:
-  --scene N|FILE     build index or scene file (default: build index 0)
+  --scene N|FILE     build index or scene file (default: build index 0); with
+                     no display it plays headless for 10 s, as `dashcut sim`
+                     plays it
   --size WxH         window size in pixels (default 720x1280, portrait)
   --fullscreen       the whole primary monitor
-  --data-dir DIR     settings and analytics here (default: the player's)
+  --data-dir DIR     settings and analytics here (default: the player's; with
+                     no display, a fresh temporary store)
   --assets DIR       the assets folder (default: the one beside the binary)
 The mouse is the finger (a press is a tap); A, space, the arrows and WASD.
 
@@ -282,17 +294,19 @@ to a trace (one JSON object per line). The same inputs give the same trace.
 }
 
 const char* shotHelp() {
-  return R"(usage: dashcut shot --out FILE.png [options]
+  return R"(usage: dashcut shot --out FILE.png|FILE.jpg [options]
 
 Runs a scene at a fixed frame time, as `dashcut sim` does, and renders the
-frame at that moment to a PNG file. Needs no display (EGL, offscreen).
+frame at that moment to a PNG or JPEG file. Needs no display (EGL, offscreen).
 
   --scene N|FILE     build index or scene file (default: build index 0)
   --index N          build index of a scene opened from a FILE
   --seconds S        unscaled seconds to run before the frame (default 1)
   --dt S             frame time in seconds, in (0, 1] (default 1/60)
   --input FILE       input script (JSON, see docs/levels.md)
-  --out FILE.png     where to write the picture (required)
+  --out FILE         where to write the picture (required): a .png, or a
+                     .jpg or .jpeg (JPEG at quality 90); other names are
+                     refused
   --size WxH         picture size in pixels (default 720x1280)
   --seed N           random seed (default 1)
   --data-dir DIR     settings and analytics here (default: a fresh temporary
@@ -304,8 +318,16 @@ frame at that moment to a PNG file. Needs no display (EGL, offscreen).
 const char* eventsHelp() {
   return R"(usage: dashcut events [--data-dir DIR]
 
-Prints the analytics outbox (one JSON event per line) of the player's data
-directory, or of DIR.
+Lists the events in the analytics outbox (events.jsonl) of the player's data
+folder, or of DIR: a line per event (time in seconds since 1970, status,
+p1, p2, session), then their count. Lines of the file that are not events,
+such as a last line torn by a crash, are skipped and named on standard error.
+
+  --data-dir DIR     the data folder (default: the player's, see dashcut --help)
+
+Exit status: 0 when the outbox was read, or there is none yet ("no events
+recorded"); 1 when DIR is missing or not a folder, or the outbox cannot be
+read; 2 for bad options.
 )";
 }
 

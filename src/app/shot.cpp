@@ -9,6 +9,7 @@
 #include "app/scratch_dir.h"
 #include "app/showcase.h"
 #include "app/sim.h"
+#include "platform/data_dir_lock.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -17,33 +18,6 @@
 #include "render/renderer.h"
 
 namespace dc {
-
-bool openSceneArgument(Engine& engine, const std::string& scene, std::optional<int> index,
-                       std::string* error) {
-  const auto& list = engine.buildList();
-  if (scene.empty() || isBuildIndex(scene)) {
-    const int i = scene.empty() ? 0 : std::stoi(scene);
-    if (i < 0 || size_t(i) >= list.size()) {
-      *error = "no scene at build index " + std::to_string(i) + " (the build list has " +
-               std::to_string(list.size()) + ")";
-      return false;
-    }
-    return engine.loadSceneNow(list[size_t(i)], i, error);
-  }
-  // A file named from the shell is found from the working directory first
-  // ("assets/scenes/showcase.json"), else inside the assets folder.
-  std::error_code ec;
-  std::filesystem::path file = scene;
-  if (file.is_relative() && std::filesystem::exists(file, ec))
-    file = std::filesystem::absolute(file, ec);
-  int buildIndex = index.value_or(1);
-  if (!index) {
-    const auto& assets = engine.config().assetsDir;
-    const int listed = buildIndexOf(file.is_absolute() ? file : assets / file, assets, list);
-    if (listed >= 0) buildIndex = listed;
-  }
-  return engine.loadSceneNow(file, buildIndex, error);
-}
 
 int runShot(const ShotOptions& o) {
   std::string error;
@@ -70,6 +44,12 @@ int runShot(const ShotOptions& o) {
     return 2;
   }
 
+  // The folder's only user until the shot is written (data_dir_lock.h).
+  DataDirLock lock(config.dataDir);
+  if (!lock.held()) {
+    std::fprintf(stderr, "dashcut shot: %s\n", lock.error().c_str());
+    return 1;
+  }
   Engine engine(config);
   setUpGame(engine);
   if (!engine.readBuildList(&error) || !openSceneArgument(engine, o.scene, o.index, &error)) {
@@ -101,8 +81,8 @@ int runShot(const ShotOptions& o) {
   gl::RenderTarget target;
   target.resize(int(o.size.x), int(o.size.y));
   renderer->render(*engine.scene(), target);
-  if (!writePng(target.read(), o.out)) {
-    std::fprintf(stderr, "dashcut shot: cannot write %s\n", o.out.c_str());
+  if (!writeImage(target.read(), o.out, &error)) {
+    std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
     return 1;
   }
   std::fprintf(stderr, "dashcut shot: wrote %s (%dx%d, %d draws, %zu triangles)\n", o.out.c_str(),

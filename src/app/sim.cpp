@@ -7,6 +7,7 @@
 #include "app/input_script.h"
 #include "app/scene_argument.h"
 #include "app/scratch_dir.h"
+#include "platform/data_dir_lock.h"
 #include "platform/engine.h"
 #include "platform/paths.h"
 #include "platform/scene.h"
@@ -15,29 +16,6 @@
 namespace dc {
 
 namespace {
-
-// Picks the scene file and its build index from --scene and --index.
-bool resolveScene(const SimOptions& o, Engine& engine, std::filesystem::path& file, int& index,
-                  std::string* error) {
-  const auto& list = engine.buildList();
-  if (o.scene.empty() || isBuildIndex(o.scene)) {
-    index = o.scene.empty() ? 0 : std::stoi(o.scene);
-    if (index < 0 || size_t(index) >= list.size()) {
-      *error = "no scene at build index " + std::to_string(index) + " (the build list has " +
-               std::to_string(list.size()) + ")";
-      return false;
-    }
-    file = list[size_t(index)];
-    return true;
-  }
-  file = o.scene;
-  index = o.index.value_or(1);
-  if (!o.index) {
-    const int listed = buildIndexOf(o.scene, engine.config().assetsDir, list);
-    if (listed >= 0) index = listed;
-  }
-  return true;
-}
 
 void tracePose(Engine& engine, const std::string& path) {
   Scene* scene = engine.scene();
@@ -60,7 +38,7 @@ std::filesystem::path findAssets(const std::optional<std::filesystem::path>& ove
   return DASHCUT_SOURCE_ASSETS;
 }
 
-int runSim(const SimOptions& o) {
+int runSim(const SimOptions& o, const std::string& note) {
   ScratchDir scratch("dashcut-sim");
   EngineConfig config;
   config.assetsDir = findAssets(o.assets);
@@ -80,6 +58,12 @@ int runSim(const SimOptions& o) {
     return 2;
   }
 
+  // The folder's only user until the run ends (data_dir_lock.h).
+  DataDirLock lock(config.dataDir);
+  if (!lock.held()) {
+    std::fprintf(stderr, "dashcut sim: %s\n", lock.error().c_str());
+    return 1;
+  }
   Engine engine(config);
   setUpGame(engine);
   if (o.trace && !engine.trace().open(o.trace->string())) {
@@ -92,12 +76,11 @@ int runSim(const SimOptions& o) {
   }
   for (auto& [key, value] : o.set) engine.settings().setInt(key, value);
 
-  std::filesystem::path file;
-  int index = 0;
-  if (!resolveScene(o, engine, file, index, &error) || !engine.loadSceneNow(file, index, &error)) {
+  if (!openSceneArgument(engine, o.scene, o.index, &error)) {
     std::fprintf(stderr, "dashcut: %s\n", error.c_str());
     return 1;
   }
+  if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
 
   InputPlayer player(std::move(script));
   player.warn = [&engine](const std::string& text) { engine.log().line(text); };
@@ -107,7 +90,7 @@ int runSim(const SimOptions& o) {
     for (const auto& path : o.watch) tracePose(engine, path);
   };
 
-  const double seconds = o.seconds.value_or(o.frames ? 0.0 : 10.0);
+  const double seconds = o.seconds.value_or(o.frames ? 0.0 : kSimDefaultSeconds);
   for (int64_t frame = 1;; ++frame) {
     if (o.frames && frame > *o.frames) break;
     if (!o.frames && Time::unscaledClock() + Time::kTolerance >= seconds) break;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "app/options.h"
 
@@ -11,7 +12,12 @@ namespace dc {
 // else the source tree's.
 std::filesystem::path findAssets(const std::optional<std::filesystem::path>& override);
 
-// Runs a scene headless; returns the process exit status.
-int runSim(const SimOptions& options);
+// How long a run goes without --frames or --seconds.
+inline constexpr double kSimDefaultSeconds = 10;
+
+// Runs a scene headless; returns the process exit status. A non-empty `note`
+// goes to standard error once the scene is open, so a scene that is refused
+// gets the refusal alone.
+int runSim(const SimOptions& options, const std::string& note = {});
 
 }  // namespace dc

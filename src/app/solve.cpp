@@ -1,6 +1,7 @@
 #include "app/solve.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "app/sim.h"
 #include "app/solve_options.h"
 #include "app/solve_search.h"
+#include "platform/file_write.h"
 #include "platform/level_loader.h"
 
 namespace dc {
@@ -18,8 +20,7 @@ namespace dc {
 namespace {
 
 // The scene and its build index the way `dashcut sim --scene` picks them, so
-// the replay plays the same level: a build index, or a file (that file's
-// place in the build list, else 1).
+// the replay plays the same level; only the levels' indices are taken.
 bool resolveLevel(const std::string& scene, SolveLevel& level, std::string* error) {
   level.assetsDir = findAssets(std::nullopt);
   std::vector<std::string> list;
@@ -35,9 +36,9 @@ bool resolveLevel(const std::string& scene, SolveLevel& level, std::string* erro
     level.buildIndex = index;
     return true;
   }
-  level.sceneFile = scene;
-  const int listed = buildIndexOf(scene, level.assetsDir, list);
-  level.buildIndex = listed >= 0 ? listed : 1;
+  const SceneFile named = sceneFileArgument(scene, std::nullopt, level.assetsDir, list);
+  level.sceneFile = named.file;
+  level.buildIndex = named.buildIndex;
   return true;
 }
 
@@ -67,23 +68,27 @@ std::string solutionText(const std::vector<InputEntry>& taps) {
 }
 
 // Beside the file first, then over it: an old solution is replaced whole or
-// not at all.
+// not at all. Failures name the file asked for; the temporary is ours.
 bool writeFile(const std::filesystem::path& file, const std::string& text, std::string* error) {
   const std::filesystem::path temporary = file.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      *error = "cannot write " + temporary.string();
-      return false;
-    }
-  }
   std::error_code ec;
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    *error = cannotWrite(file, errno);
+    return false;
+  }
+  out << text;
+  out.close();
+  if (!out) {
+    const int err = errno;
+    std::filesystem::remove(temporary, ec);
+    *error = cannotWrite(file, err);
+    return false;
+  }
   std::filesystem::rename(temporary, file, ec);
   if (ec) {
+    *error = cannotWrite(file, ec.value());
     std::filesystem::remove(temporary, ec);
-    *error = "cannot write " + file.string();
     return false;
   }
   return true;

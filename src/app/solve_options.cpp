@@ -64,19 +64,27 @@ const char* solveHelp() {
   return R"(usage: dashcut solve --scene N [--budget K] [--out FILE] [--max-seconds S] [--jobs N]
 
 Searches tap sequences, played headless with the game's own physics and
-timings, for the fewest taps that win a level, and writes the win as an input
-file that `dashcut sim --scene N --input FILE` replays to the same win panel.
+timings, for the fewest taps that win a level (breadth-first, one tap count
+at a time; docs/solve.md), and writes the win as an input file that
+`dashcut sim --scene N --input FILE` replays to the same win panel.
 
-  --scene N          the level: a build index (1 is the first level) or a scene file
-  --budget K         the most taps a win may take (default: the hero's moves in the level)
-  --out FILE         where the input file goes (default: standard output, alone)
-  --max-seconds S    time for the search (default 60)
-  --jobs N           worker threads (default: one per core)
+  --scene N|FILE     the level: a build index (1 to the last level; 0 is the
+                     loader, not a level) or a scene file, as `dashcut sim`
+                     takes it
+  --budget K         the most taps a win may take, 1 to 1000 (default: the
+                     level's `turns`, the hero's moves)
+  --out FILE         where the input file goes, replaced whole or not at all
+                     (default: standard output, with nothing else on it)
+  --max-seconds S    time for the search, > 0 (default 60)
+  --jobs N           worker threads, 1 to 1024 (default: one per core)
 
-The fewest taps found, the frame of the win and the search's figures go to
-standard error. The written file is replayed once more before it is written.
+The taps of the win, the frame of the win panel and the search's figures go
+to standard error. The file's own text is replayed once, as `dashcut sim`
+plays it, before it is written.
+
 Exit status: 0 with a win; 1 when no win was found within the budget and the
-time, or the level does not load; 2 for bad options.
+time, the level does not load or is not a level the hero can play, the win
+does not replay, or the file cannot be written; 2 for bad options.
 )";
 }
 

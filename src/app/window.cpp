@@ -10,9 +10,10 @@
 #include <optional>
 
 #include "app/game_setup.h"
-#include "app/shot.h"
+#include "app/scene_argument.h"
 #include "app/showcase.h"
 #include "app/sim.h"
+#include "platform/data_dir_lock.h"
 #include "platform/engine.h"
 #include "platform/paths.h"
 #include "platform/scene.h"
@@ -129,6 +130,14 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
     *noDisplay = "the display cannot be opened";
     return std::nullopt;
   }
+  // One game at a time on the player's folder (data_dir_lock.h): a second
+  // launch says so before it opens a window.
+  const auto dataDir = playerDataDir(o.dataDir);
+  DataDirLock lock(dataDir);
+  if (!lock.held()) {
+    std::fprintf(stderr, "dashcut: %s\n", lock.error().c_str());
+    return 1;
+  }
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -151,11 +160,9 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
   glfwGetFramebufferSize(window.get(), &fbWidth, &fbHeight);
   EngineConfig config;
   config.assetsDir = findAssets(o.assets);
-  config.dataDir = playerDataDir(o.dataDir);
+  config.dataDir = dataDir;
   config.screen = Vec2(float(fbWidth), float(fbHeight));
   config.echoLog = true;
-  std::error_code ec;
-  std::filesystem::create_directories(config.dataDir, ec);
   Engine engine(config);
   setUpGame(engine);
   std::string error;

@@ -123,8 +123,8 @@ bool Analytics::progressionEvent(ProgressionStatus status, std::string_view p1,
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
   const int fd = ec ? -1 : ::open(outbox_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
-    log_.line("analytics: cannot open " + outbox_.string() + ": " +
-              (ec ? ec.message() : std::string(std::strerror(errno))) + "; event lost");
+    log_.warning("analytics: cannot open " + outbox_.string() + ": " +
+                 (ec ? ec.message() : std::string(std::strerror(errno))) + "; event lost");
     return false;
   }
   if (endsMidLine(fd)) line.insert(line.begin(), '\n');
@@ -132,7 +132,7 @@ bool Analytics::progressionEvent(ProgressionStatus status, std::string_view p1,
   const std::string failure = ok ? "" : std::strerror(errno);
   if (::close(fd) != 0 && ok) ok = false;
   if (!ok) {
-    log_.line("analytics: cannot write " + outbox_.string() + ": " + failure + "; event lost");
+    log_.warning("analytics: cannot write " + outbox_.string() + ": " + failure + "; event lost");
     return false;
   }
   if (!dirSynced_) {

@@ -11,4 +11,12 @@ void Log::line(std::string_view text) {
   trace_.log(text);
 }
 
+void Log::warning(std::string_view text) {
+  if (warningSink_)
+    warningSink_(text);
+  else
+    std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+  trace_.log(text);
+}
+
 }  // namespace dc

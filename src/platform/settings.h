@@ -1,14 +1,26 @@
 // The persistent settings store: 32-bit integers under string keys.
 //
-// Lives in a file in the data directory and is written atomically (temporary
-// file, fsync, rename) at every change, so a crash never loses or corrupts
-// what was stored. A corrupt or truncated file reads as defaults; it is kept
-// aside under another name and one log line says so.
+// Lives in a file in the data directory and is written atomically at every
+// change (a temporary file of its own per write, fsync, rename, the folder
+// synced), so a crash never loses or corrupts what was stored. Reading keeps
+// what it can, and each problem is a warning on the log (see log.h):
+// - a file that is not a JSON object (corrupt, truncated) reads as defaults;
+//   it is moved aside as settings.json.corrupt-N at once;
+// - a key whose value is not a 32-bit integer reads as its default, the
+//   others keep their values; the file is copied aside as it was (the next
+//   settings.json.corrupt-N) before the first write replaces it;
+// - a file that exists but cannot be read (permissions, an I/O error, a
+//   folder in its place) reads as defaults and is never written over by this
+//   Settings: the changes of the run are not saved (one warning says so at
+//   the first), and the next launch that can read the file has all of it.
+// One process at a time per data directory (see data_dir_lock.h): the file
+// holds what the last writer had in memory.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,12 +43,22 @@ class Settings {
 
  private:
   void read();
-  bool write() const;
+  void take(const std::string& text);
+  void moveAside(const std::string& why);
+  bool keepCopy();
+  bool write();
+  void skipWrite(const std::string& why);
 
   std::filesystem::path file_;
   Log& log_;
   Trace& trace_;
   std::map<std::string, int32_t, std::less<>> values_;
+  // The file could not be read (or its copy not kept): it is not written over.
+  std::optional<std::string> keepFile_;
+  bool warnedSkip_ = false;
+  // The bytes of a file with values that are not integers, copied aside
+  // before the first write replaces it.
+  std::optional<std::string> copyBeforeWrite_;
 };
 
 }  // namespace dc

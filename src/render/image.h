@@ -1,8 +1,10 @@
-// An RGB picture read back from the frame, and its PNG file.
+// An RGB picture read back from the frame, and its PNG or JPEG file.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace dc {
@@ -24,7 +26,16 @@ struct Image {
   }
 };
 
-// False when the file cannot be written.
-bool writePng(const Image& image, const std::filesystem::path& file);
+enum class ImageFormat { Png, Jpeg };
+
+// The extensions `writeImage` takes, for messages.
+inline constexpr const char* kImageExtensions = ".png, .jpg or .jpeg";
+
+// The format a file name asks for by its extension (any case), or nullopt.
+std::optional<ImageFormat> imageFormatOf(const std::filesystem::path& file);
+
+// Writes the picture in the format its extension names. False with
+// "cannot write <file>: <reason>" in `error`; no partial file is left.
+bool writeImage(const Image& image, const std::filesystem::path& file, std::string* error);
 
 }  // namespace dc

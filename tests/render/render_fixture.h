@@ -97,9 +97,12 @@ struct RenderFixture : EngineFixture {
     Image image = target.read();
     if (const char* dir = std::getenv("DASHCUT_TEST_PNG_DIR")) {
       const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      writePng(image, std::filesystem::path(dir) /
-                          (std::string(info->test_suite_name()) + "." + info->name() + "." +
-                           std::to_string(drawn++) + ".png"));
+      std::string error;
+      writeImage(
+          image,
+          std::filesystem::path(dir) / (std::string(info->test_suite_name()) + "." + info->name() +
+                                        "." + std::to_string(drawn++) + ".png"),
+          &error);
     }
     return image;
   }

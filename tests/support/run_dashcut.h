@@ -36,11 +36,13 @@ struct Command {
   std::string out, err;
 };
 
-// `dashcut <args>`, its streams kept in `dir`.
-inline Command runDashcut(const std::string& args, const TempDir& dir) {
+// `dashcut <args>`, its streams kept in `dir`; `launcher` goes before the
+// binary (e.g. "env -u DISPLAY" for a run with no display).
+inline Command runDashcut(const std::string& args, const TempDir& dir,
+                          const std::string& launcher = "") {
   const auto out = dir.path() / "stdout", err = dir.path() / "stderr";
-  const std::string command =
-      std::string(DASHCUT_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();
+  const std::string command = launcher + " " + std::string(DASHCUT_BINARY) + " " + args + " >" +
+                              out.string() + " 2>" + err.string();
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
 }
