@@ -3,6 +3,8 @@
 // "Enemy", its Enemy component, the coin burst and the fall).
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/check_rules.h"
@@ -27,13 +29,14 @@ const GameObject* contactRoot(const GameObject& o) {
 
 // The objects the level plays as enemies, whether or not the list names them:
 // parents of "Enemy" contacts, holders of a coin burst, owners of an Enemy.
-std::vector<const GameObject*> enemyRoots(const Scene& scene) {
+std::vector<const GameObject*> enemyRoots(const Scene& scene, const ActiveObjects& active) {
   std::vector<const GameObject*> roots;
-  auto note = [&roots](const GameObject* root) {
-    if (root && std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+  std::unordered_set<const GameObject*> noted;
+  auto note = [&](const GameObject* root) {
+    if (root && noted.insert(root).second) roots.push_back(root);
   };
   for (const auto& o : scene.objects()) {
-    if (!o->activeInHierarchy()) continue;
+    if (!active(*o)) continue;
     if (o->compareTag("Enemy") || o->getComponent<Enemy>()) note(contactRoot(*o));
     if (o->getComponent<CashGenerator>()) note(o.get());
   }
@@ -92,8 +95,8 @@ void checkCoinBurst(const GameObject& root, Findings& out) {
       out.add(root, "CashGenerator.positions entry " + std::to_string(i) + " is empty");
 }
 
-void checkStructure(const GameObject& root, Findings& out) {
-  if (!root.activeInHierarchy()) {
+void checkStructure(const GameObject& root, const ActiveObjects& active, Findings& out) {
+  if (!active(root)) {
     out.add(root,
             "listed in TapController.allEnemies but inactive: it can never be cut, and "
             "the level never clears");
@@ -109,14 +112,15 @@ void checkStructure(const GameObject& root, Findings& out) {
 
 }  // namespace
 
-void checkEnemies(const Scene& scene, const TapController& hero, Findings& out) {
+void checkEnemies(const Scene& scene, const ActiveObjects& active, const TapController& hero,
+                  Findings& out) {
   // The level is cleared when the list runs empty: an entry twice never
   // empties it, an enemy left out lets the level clear while it stands.
   const auto& listed = hero.allEnemies;
-  auto times = [&listed](const GameObject* root, size_t end) {
-    return std::count_if(listed.begin(), listed.begin() + long(end),
-                         [root](const Ref<GameObject>& r) { return r.get() == root; });
-  };
+  std::unordered_map<const GameObject*, size_t> times;  // entries naming each root
+  for (const Ref<GameObject>& r : listed)
+    if (const GameObject* root = r.get()) ++times[root];
+  std::unordered_set<const GameObject*> reported;
   for (size_t i = 0; i < listed.size(); ++i) {
     const GameObject* root = listed[i].get();
     if (!root) {
@@ -124,15 +128,15 @@ void checkEnemies(const Scene& scene, const TapController& hero, Findings& out) 
               "TapController.allEnemies entry " + std::to_string(i) + " is empty");
       continue;
     }
-    if (times(root, i) > 0) continue;  // reported at its first entry
-    if (const auto n = times(root, listed.size()); n > 1)
+    if (!reported.insert(root).second) continue;  // reported at its first entry
+    if (const size_t n = times[root]; n > 1)
       out.add(*root, "listed " + std::to_string(n) +
                          " times in TapController.allEnemies (once: the level clears when the "
                          "list is empty)");
-    checkStructure(*root, out);
+    checkStructure(*root, active, out);
   }
-  for (const GameObject* root : enemyRoots(scene))
-    if (times(root, listed.size()) == 0)
+  for (const GameObject* root : enemyRoots(scene, active))
+    if (!times.count(root))
       out.add(*root,
               "an enemy not listed in TapController.allEnemies: the level would clear "
               "while it stands");

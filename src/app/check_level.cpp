@@ -23,14 +23,15 @@ namespace {
 // only components on active objects do; a second one overwrites the first,
 // so the others' users would reach whichever registered last.
 template <class T>
-T* singleInstance(const Scene& scene, const char* type, Findings& out) {
+T* singleInstance(const Scene& scene, const ActiveObjects& active, const char* type,
+                  Findings& out) {
   T* first = nullptr;
   T* asleep = nullptr;
   for (const auto& o : scene.objects())
     for (const auto& c : o->components()) {
       T* t = dynamic_cast<T*>(c.get());
       if (!t) continue;
-      if (!o->activeInHierarchy()) {
+      if (!active(*o)) {
         if (!asleep) asleep = t;
       } else if (!first) {
         first = t;
@@ -56,10 +57,11 @@ std::string layerList(const LayerMask& mask) {
 
 // Only a tap ray that hits a "Ground" collider on one of the mask's layers
 // starts a dash.
-void checkGround(const Scene& scene, const TapController& hero, Findings& out) {
+void checkGround(const Scene& scene, const ActiveObjects& active, const TapController& hero,
+                 Findings& out) {
   LayerMask groundLayers;
   for (const auto& o : scene.objects())
-    if (o->activeInHierarchy() && o->compareTag("Ground") && o->getComponent<Collider>())
+    if (active(*o) && o->compareTag("Ground") && o->getComponent<Collider>())
       groundLayers.bits |= 1u << o->layer();
   if (!groundLayers.bits) {
     out.add("no active collider tagged 'Ground': no tap can start a dash");
@@ -72,19 +74,20 @@ void checkGround(const Scene& scene, const TapController& hero, Findings& out) {
 
 // The contact handler fires on trigger contacts only, and the hero's own
 // collider is solid: a hazard without a trigger can never be touched.
-void checkHazards(const Scene& scene, Findings& out) {
+void checkHazards(const Scene& scene, const ActiveObjects& active, Findings& out) {
   for (const auto& o : scene.objects())
     for (const char* tag : {"Barrel", "Obstacle"})
-      if (o->activeInHierarchy() && o->compareTag(tag) && !hasTrigger(*o))
+      if (active(*o) && o->compareTag(tag) && !hasTrigger(*o))
         out.add(*o, std::string("tagged '") + tag +
                         "' but has no trigger collider: the hero can never touch it");
 }
 
 // A live virtual camera places the main camera every frame, over the follow
 // camera's advance, shake and zoom.
-void checkVirtualCameras(const Scene& scene, Findings& out) {
+void checkVirtualCameras(const Scene& scene, const ActiveObjects& active, Findings& out) {
+  // VirtualCamera::isActive, with the activity looked up.
   for (const auto& o : scene.objects())
-    if (const auto* vcam = o->getComponent<VirtualCamera>(); vcam && vcam->isActive())
+    if (const auto* vcam = o->getComponent<VirtualCamera>(); vcam && vcam->enabled() && active(*o))
       out.add(*o,
               "VirtualCamera is live at the start: it would drive the main camera over "
               "CameraFollow");
@@ -93,26 +96,28 @@ void checkVirtualCameras(const Scene& scene, Findings& out) {
 }  // namespace
 
 void checkLevel(Scene& scene, Findings& out) {
-  const TapController* hero = singleInstance<TapController>(scene, "TapController", out);
-  const GameManager* registry = singleInstance<GameManager>(scene, "GameManager", out);
-  const UiManager* hud = singleInstance<UiManager>(scene, "UiManager", out);
-  singleInstance<CameraFollow>(scene, "CameraFollow", out);
-  singleInstance<CollectAnim>(scene, "CollectAnim", out);
-  singleInstance<AnalyticsScript>(scene, "AnalyticsScript", out);
+  const ActiveObjects active(scene);
+  const TapController* hero = singleInstance<TapController>(scene, active, "TapController", out);
+  const GameManager* registry = singleInstance<GameManager>(scene, active, "GameManager", out);
+  const UiManager* hud = singleInstance<UiManager>(scene, active, "UiManager", out);
+  singleInstance<CameraFollow>(scene, active, "CameraFollow", out);
+  singleInstance<CollectAnim>(scene, active, "CollectAnim", out);
+  singleInstance<AnalyticsScript>(scene, active, "AnalyticsScript", out);
   if (hero) {
     checkHero(*hero, out);
     checkWiring(scene, *hero, hud, registry, out);
-    checkGround(scene, *hero, out);
-    checkEnemies(scene, *hero, out);
+    checkGround(scene, active, *hero, out);
+    checkEnemies(scene, active, *hero, out);
     if (registry) checkWalkOut(scene, *hero, *registry, out);
   }
-  checkHazards(scene, out);
-  checkVirtualCameras(scene, out);
+  checkHazards(scene, active, out);
+  checkVirtualCameras(scene, active, out);
 }
 
 void checkLoader(const Scene& scene, Findings& out) {
+  const ActiveObjects active(scene);
   for (const auto& o : scene.objects())
-    if (o->activeInHierarchy() && o->getComponent<LoadLevel>()) return;
+    if (active(*o) && o->getComponent<LoadLevel>()) return;
   out.add("no LoadLevel on an active object: the game opens this scene first and would stay in it");
 }
 

@@ -11,6 +11,33 @@
 
 namespace dc {
 
+ActiveObjects::ActiveObjects(const Scene& scene) {
+  active_.reserve(scene.objects().size());
+  std::vector<const GameObject*> chain;
+  for (const auto& object : scene.objects()) {
+    // Up to the first object already answered (a loaded scene lists parents
+    // first, so that is the parent), then the answers down that chain.
+    chain.clear();
+    bool above = true;
+    for (const GameObject* o = object.get(); o; o = o->parent()) {
+      if (auto it = active_.find(o); it != active_.end()) {
+        above = it->second;
+        break;
+      }
+      chain.push_back(o);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      above = above && (*it)->activeSelf();
+      active_.emplace(*it, above);
+    }
+  }
+}
+
+bool ActiveObjects::operator()(const GameObject& object) const {
+  const auto it = active_.find(&object);
+  return it != active_.end() ? it->second : object.activeInHierarchy();
+}
+
 void Findings::add(const GameObject& at, const std::string& what) {
   lines_.push_back(at.path() + ": " + what);
 }

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
@@ -33,6 +34,21 @@ class Findings {
   std::vector<std::string> lines_;
 };
 
+// Which objects of a scene are active in the hierarchy, worked out once for
+// all of them: each object's answer is its own flag and its parent's answer,
+// so the whole scene costs one step per object however deep its tree (asking
+// each object would walk up to its root every time). The rules read an
+// unstarted scene, which nothing changes while they run.
+class ActiveObjects {
+ public:
+  explicit ActiveObjects(const Scene& scene);
+  // An object not in the scene's list is asked directly.
+  bool operator()(const GameObject& object) const;
+
+ private:
+  std::unordered_map<const GameObject*, bool> active_;
+};
+
 // The rules of a level scene (one with a TapController) and of the loader
 // scene (build index 0).
 void checkLevel(Scene& scene, Findings& out);
@@ -44,7 +60,8 @@ void checkLoader(const Scene& scene, Findings& out);
 void checkHero(const TapController& hero, Findings& out);
 void checkWiring(Scene& scene, const TapController& hero, const UiManager* hud,
                  const GameManager* registry, Findings& out);
-void checkEnemies(const Scene& scene, const TapController& hero, Findings& out);
+void checkEnemies(const Scene& scene, const ActiveObjects& active, const TapController& hero,
+                  Findings& out);
 void checkWalkOut(Scene& scene, const TapController& hero, const GameManager& registry,
                   Findings& out);
 

@@ -1,11 +1,11 @@
 #include "app/input_script.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_read.h"
+#include "platform/limits.h"
 #include "platform/time.h"
 
 namespace dc {
@@ -128,14 +128,10 @@ bool parseInputScript(const std::string& text, const std::string& fileName, Inpu
 }
 
 bool loadInputScript(const std::filesystem::path& file, InputScript& out, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = file.string() + ": cannot be read";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parseInputScript(ss.str(), file.string(), out, error);
+  // Over limits::kDataFileBytes it is refused before any of it is read.
+  const auto text = readFileCapped(file, file.string(), limits::kDataFileBytes, error);
+  if (!text) return false;
+  return parseInputScript(*text, file.string(), out, error);
 }
 
 InputPlayer::InputPlayer(InputScript script)

@@ -1,11 +1,11 @@
 #include "platform/animation.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine.h"
+#include "platform/file_read.h"
+#include "platform/limits.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/scene.h"
@@ -270,16 +270,13 @@ std::optional<AnimatorController> AnimatorController::parse(std::string_view tex
 
 std::optional<AnimatorController> AnimatorController::load(const std::filesystem::path& file,
                                                            std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = "controller " + file.string() + ": cannot be read";
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Over limits::kDataFileBytes it is refused before any of it is read.
+  const std::string label = "controller " + file.string();
+  const auto text = readFileCapped(file, label, limits::kDataFileBytes, error);
+  if (!text) return std::nullopt;
   std::string problem;
-  auto c = parse(text.str(), &problem);
-  if (!c && error) *error = "controller " + file.string() + ": " + problem;
+  auto c = parse(*text, &problem);
+  if (!c && error) *error = label + ": " + problem;
   return c;
 }
 

@@ -1,6 +1,7 @@
 // [SECTION] Canvas and [SECTION] HudRect of hud.h.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/hud.h"
@@ -87,9 +88,37 @@ void HudRect::parentRect(Vec2& min, Vec2& max) const {
 }
 
 Vec2 HudRect::rectSize() const {
-  Vec2 min, max;
-  parentRect(min, max);
-  return (max - min) * (anchorMax - anchorMin) + size;
+  // Each rectangle's size rests on its parent's rectangle (parentRect), so
+  // the chain of rectangles above is walked up to the first parent that is a
+  // canvas or holds none, then each size is made from there down, as
+  // parentRect would make them one inside the other: a loop at any depth.
+  static thread_local std::vector<const HudRect*> chain;
+  const size_t base = chain.size();
+  Vec2 min{0}, max{0};  // the top rectangle's parent rectangle
+  for (const HudRect* r = this;;) {
+    chain.push_back(r);
+    const GameObject* parent = r->gameObject().parent();
+    if (!parent) break;
+    if (const Canvas* canvas = parent->getComponent<Canvas>()) {
+      max = canvas->size();
+      break;
+    }
+    r = parent->getComponent<HudRect>();
+    if (!r) break;
+  }
+  Vec2 size{0};
+  for (size_t i = chain.size(); i-- > base;) {
+    if (i + 1 < chain.size()) {
+      // Under a rectangle: its localMin() and localMax().
+      const HudRect* up = chain[i + 1];
+      min = -up->pivot * size;
+      max = (Vec2{1} - up->pivot) * size;
+    }
+    const HudRect* r = chain[i];
+    size = (max - min) * (r->anchorMax - r->anchorMin) + r->size;
+  }
+  chain.resize(base);
+  return size;
 }
 
 Vec2 HudRect::anchorPoint() const {

@@ -7,12 +7,12 @@
 // component types are known; last, the required references.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine.h"
+#include "platform/file_read.h"
 #include "platform/level_json.h"
 #include "platform/level_loader.h"
+#include "platform/limits.h"
 #include "platform/paths.h"
 #include "platform/template_data.h"
 
@@ -23,25 +23,12 @@ namespace {
 using level::Json;
 namespace fs = std::filesystem;
 
+// A file over limits::kDataFileBytes is refused before any of it is read.
 bool readText(const fs::path& path, const std::string& label, std::string& text,
               std::string& error) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    error = label + ": no such file";
-    return false;
-  }
-  if (!fs::is_regular_file(path, ec)) {
-    error = label + ": not a file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (!in || in.bad()) {
-    error = label + ": cannot be read";
-    return false;
-  }
-  text = buffer.str();
+  auto bytes = readFileCapped(path, label, limits::kDataFileBytes, &error);
+  if (!bytes) return false;
+  text = std::move(*bytes);
   return true;
 }
 
@@ -113,6 +100,7 @@ class Reader {
   bool readEntries(const Json& list);
   bool readParent(Entry& e);
   bool checkCycles();
+  bool checkDepth();
   std::vector<size_t> sceneOrder() const;
   bool placePlain(const Entry& e);
   bool placeInstance(const Entry& e);
@@ -145,10 +133,16 @@ bool Reader::read(const Json& root, TemplateData& out, std::string* unset) {
   if (!checkCycles()) return false;
 
   const std::vector<size_t> order = sceneOrder();
-  int next = 0;
+  // Counted before anything is placed: an instance brings its template's
+  // objects, counted (and held to the same budget) once when that template
+  // was read. Each count is at most the budget, so the sum cannot overflow.
+  int64_t next = 0;
   for (size_t i : order) {
-    entries_[i].first = next;
-    next += entries_[i].templ ? int(entries_[i].templ.data()->objects.size()) : 1;
+    entries_[i].first = int(next);
+    next += entries_[i].templ ? int64_t(entries_[i].templ.data()->objects.size()) : 1;
+    if (next > limits::kSceneObjects)
+      return fail(file_ + ": expands to more than " + std::to_string(limits::kSceneObjects) +
+                  " objects (the limit)");
   }
   objects_.resize(size_t(next));
   for (size_t i : order)
@@ -165,6 +159,7 @@ bool Reader::read(const Json& root, TemplateData& out, std::string* unset) {
       return fail(at(e.id) + "parent: no object at path '" + e.parentPath + "' in '" + p.id + "'");
     objects_[size_t(e.first)].parent = parent;
   }
+  if (!checkDepth()) return false;
 
   if (template_) {
     if (objects_.empty()) return fail(file_ + ": a template needs one root object");
@@ -263,6 +258,21 @@ bool Reader::checkCycles() {
     }
     for (up = int(i); up >= 0 && !rooted[size_t(up)]; up = entries_[size_t(up)].parentEntry)
       rooted[size_t(up)] = true;
+  }
+  return true;
+}
+
+// Every object's parents counted in one pass: a description lists each parent
+// before its children.
+bool Reader::checkDepth() {
+  std::vector<int> depth(objects_.size(), 0);
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    const int parent = objects_[i].parent;
+    if (parent < 0 || size_t(parent) >= i) continue;
+    depth[i] = depth[size_t(parent)] + 1;
+    if (depth[i] > limits::kHierarchyDepth)
+      return fail(at(objects_[i].label) + "more than " + std::to_string(limits::kHierarchyDepth) +
+                  " parents above it (the limit)");
   }
   return true;
 }

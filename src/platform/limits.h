@@ -14,6 +14,13 @@ inline constexpr uintmax_t kDataFileBytes = 4u << 20;
 inline constexpr uintmax_t kModelFileBytes = 32u << 20;
 // A baked navmesh set.
 inline constexpr uintmax_t kNavMeshSetBytes = 16u << 20;
+// How far from the origin (metres, on each axis) a navmesh coordinate or a
+// point a path is asked about may lie. Detour squares coordinate differences
+// and turns coordinates into tile indices and 16-bit tree bounds without a
+// check: inside this box the largest squared distance (1.2e9) stays far from
+// float's 3.4e38, every tile index fits an int, and floats still resolve a
+// millimetre. The shipped levels lie within 50 m of the origin.
+inline constexpr float kWorldExtent = 10'000;
 // The objects one scene holds once every template instance is expanded.
 inline constexpr int64_t kSceneObjects = 100'000;
 // Parents above the deepest object of a scene (a root object has depth 0).

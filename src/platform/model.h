@@ -73,12 +73,19 @@ struct ModelAsset {
 
 // [SECTION] Loading
 // Reads a .gltf (embedded or beside-the-file buffers and images) or .glb
-// file and checks everything later code indexes by: accessors inside their
-// buffers, node, mesh, skin, material and texture indices, one parent per
-// node and no cycles, vertex indices and weighted joints in range, animation
-// keys in increasing time with as many values as keys. A file that fails is
-// refused (null) with one message "<label>: <problem>" in `error`; `label` is
-// the name the level used for it.
+// file and checks everything later code indexes by, before any of it is
+// read: buffer views and images inside their buffers, accessors inside their
+// views, node, mesh, skin, material, texture, sampler and accessor indices,
+// one parent per node, no cycles and no deeper than limits::kHierarchyDepth,
+// vertex indices and weighted joints in range, animation keys in increasing
+// time with as many values as keys. Any file may be hostile: a file over
+// limits::kModelFileBytes is refused before it is read, and so is a .glb
+// whose chunks do not fit it, JSON nested too deep or holding too many
+// values, and a file whose accessors would take more memory than a model
+// may. Beside-the-file buffers and images are read only from the model's
+// folder and below, only regular files, together within the same limit.
+// A file that fails is refused (null) with one message "<label>: <problem>"
+// in `error`; `label` is the name the level used for it.
 std::shared_ptr<const ModelAsset> loadModel(const std::filesystem::path& file,
                                             const std::string& label, std::string* error);
 // The same from bytes already in memory (a .glb is told by its magic);

@@ -12,6 +12,31 @@
 
 namespace dc {
 
+// Every walk of the tree here is a loop with its own list, never a recursion:
+// a level file's tree is at most limits::kHierarchyDepth deep, but code may
+// parent objects as deep as it likes, and a recursion would take stack for
+// each level (the phone build has 1 MB). The lists are the thread's, kept
+// between calls so that a steady frame allocates nothing; a walk that calls
+// out (activity, destruction) may be entered again from inside that call,
+// so each uses the part of its list above where it started.
+namespace {
+
+template <class T>
+std::vector<T>& walkList() {
+  static thread_local std::vector<T> list;
+  return list;
+}
+
+// Drops what one walk left on its list, however the walk ends.
+template <class T>
+struct WalkFrame {
+  std::vector<T>& list = walkList<T>();
+  const size_t base = list.size();
+  ~WalkFrame() { list.resize(base); }
+};
+
+}  // namespace
+
 // [SECTION] GameObject
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
@@ -22,8 +47,18 @@ void GameObject::setLayer(int layer) {
 }
 
 std::string GameObject::path() const {
-  if (!parent_) return name_;
-  return parent_->path() + "/" + name_;
+  // Up the chain twice: the length, then each name into its place from the
+  // end. Linear in the path's length, at any depth.
+  size_t length = name_.size();
+  for (const GameObject* o = parent_; o; o = o->parent_) length += o->name_.size() + 1;
+  std::string text(length, '/');
+  size_t end = length;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    end -= o->name_.size();
+    text.replace(end, o->name_.size(), o->name_);
+    if (o->parent_) --end;  // the '/' before it
+  }
+  return text;
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -41,8 +76,36 @@ void GameObject::setActive(bool active) {
 }
 
 // Tells every component on and under this object that it became active or
-// inactive; inactive ones lose their sequences, as destroyed ones do.
+// inactive; inactive ones lose their sequences, as destroyed ones do. Depth
+// first, each object before its children and the children in order, down
+// every child that is active itself. The components' calls may change the
+// tree while it is walked: each child list is read afresh at every step.
 void GameObject::activeChanged(bool nowActive) {
+  struct Step {
+    GameObject* object = nullptr;
+    size_t next = 0;  // the child to visit next
+  };
+  WalkFrame<Step> walk;
+  notifyActive(nowActive);
+  walk.list.push_back({this, 0});
+  while (walk.list.size() > walk.base) {
+    // By index: a call below may enter again and grow the list.
+    const size_t top = walk.list.size() - 1;
+    GameObject* o = walk.list[top].object;
+    const size_t i = walk.list[top].next;
+    if (i >= o->children_.size()) {
+      walk.list.pop_back();
+      continue;
+    }
+    walk.list[top].next = i + 1;
+    GameObject* c = o->children_[i];
+    if (!c->activeSelf_) continue;
+    c->notifyActive(nowActive);
+    walk.list.push_back({c, 0});
+  }
+}
+
+void GameObject::notifyActive(bool nowActive) {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (!c->alive()) continue;
@@ -55,8 +118,6 @@ void GameObject::activeChanged(bool nowActive) {
     }
   }
   for (auto& s : scene_->systems()) s->activeChanged(*this);
-  for (size_t i = 0; i < children_.size(); ++i)
-    if (children_[i]->activeSelf_) children_[i]->activeChanged(nowActive);
 }
 
 GameObject* GameObject::child(size_t index) const {
@@ -70,9 +131,12 @@ GameObject* GameObject::findChild(std::string_view name) const {
 }
 
 void GameObject::setParent(GameObject* parent) {
-  if (parent == parent_) return;
-  for (GameObject* p = parent; p; p = p->parent_)
-    if (p == this) return;  // would make a cycle
+  if (parent == parent_ || parent == this) return;
+  // Under one of its own descendants it would make a cycle; an object with
+  // no children has none, so a new object (the loader's case) walks nothing.
+  if (!children_.empty())
+    for (GameObject* p = parent; p; p = p->parent_)
+      if (p == this) return;
   // A destroyed object stays out of the tree: as someone's child it would be
   // left in that parent's list when its memory goes at the end of the frame.
   if (!alive()) return;
@@ -113,7 +177,16 @@ void GameObject::invalidateWorld() {
   // Already invalid: so is everything under it.
   if (!worldValid_) return;
   worldValid_ = false;
-  for (GameObject* c : children_) c->invalidateWorld();
+  if (children_.empty()) return;
+  WalkFrame<GameObject*> walk;
+  walk.list.insert(walk.list.end(), children_.begin(), children_.end());
+  while (walk.list.size() > walk.base) {
+    GameObject* o = walk.list.back();
+    walk.list.pop_back();
+    if (!o->worldValid_) continue;
+    o->worldValid_ = false;
+    walk.list.insert(walk.list.end(), o->children_.begin(), o->children_.end());
+  }
 }
 
 void GameObject::setLocalPosition(Vec3 p) {
@@ -134,14 +207,38 @@ void GameObject::setLocalScale(Vec3 s) {
   markTransformChanged();
 }
 
-Mat4 GameObject::localToWorld() const {
-  // A skeleton's bones each read the chain above them, and positions are read
-  // far more often than written: a matrix is made once per change.
-  if (worldValid_) return world_;
+void GameObject::computeWorld() const {
   const Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                  glm::scale(Mat4(1), localScale_);
-  world_ = parent_ ? parent_->localToWorld() * m : m;
+  if (parent_) {
+    world_ = parent_->world_ * m;
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    world_ = m;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
   worldValid_ = true;
+}
+
+void GameObject::refreshWorld() const {
+  // A skeleton's bones each read the chain above them, and poses are read far
+  // more often than written: each is made once per change. The invalid part
+  // of the chain ends at the first valid ancestor (or the root); it is made
+  // from there down, each from its parent's, as a recursion would make it.
+  if (worldValid_) return;
+  if (!parent_ || parent_->worldValid_) return computeWorld();
+  WalkFrame<const GameObject*> walk;
+  for (const GameObject* o = this; o && !o->worldValid_; o = o->parent_) walk.list.push_back(o);
+  while (walk.list.size() > walk.base) {
+    walk.list.back()->computeWorld();
+    walk.list.pop_back();
+  }
+}
+
+Mat4 GameObject::localToWorld() const {
+  refreshWorld();
   return world_;
 }
 
@@ -152,12 +249,14 @@ Vec3 GameObject::position() const {
 
 Quat GameObject::rotation() const {
   if (!parent_) return localRotation_;
-  return glm::normalize(parent_->rotation() * localRotation_);
+  refreshWorld();
+  return worldRotation_;
 }
 
 Vec3 GameObject::lossyScale() const {
   if (!parent_) return localScale_;
-  return parent_->lossyScale() * localScale_;
+  refreshWorld();
+  return worldScale_;
 }
 
 void GameObject::setPosition(Vec3 p) {
@@ -251,8 +350,31 @@ void Scene::listComponents(GameObject& object) {
 
 void Scene::destroy(GameObject& object) {
   if (!object.alive()) return;
-  // Children first, so each leaves with its parent still readable.
-  while (!object.children_.empty()) destroy(*object.children_.back());
+  // Children first, so each leaves with its parent still readable: the last
+  // child's subtree, then the one before, ..., then the object itself. A
+  // loop down the tree; each object's children are read afresh after every
+  // teardown below it, since components' calls may change them.
+  WalkFrame<GameObject*> walk;
+  walk.list.push_back(&object);
+  while (walk.list.size() > walk.base) {
+    GameObject& o = *walk.list.back();
+    if (!o.children_.empty()) {
+      GameObject* c = o.children_.back();
+      if (c->alive()) {
+        walk.list.push_back(c);
+      } else {
+        // Never in a list (a destroyed object leaves its parent's); kept out
+        // of the walk all the same.
+        o.children_.pop_back();
+      }
+      continue;
+    }
+    walk.list.pop_back();
+    tearDown(o);
+  }
+}
+
+void Scene::tearDown(GameObject& object) {
   for (size_t i = 0; i < object.components_.size(); ++i) killComponent(*object.components_[i]);
   tweens_->killAll(object);
   if (object.parent_) {

@@ -124,10 +124,18 @@ class GameObject : public Handled {
       if (T* t = o->getComponent<T>()) return t;
     return nullptr;
   }
+  // This object's and every descendant's, depth first (a parent before its
+  // children, children in order). A loop, not a recursion: a tree of any
+  // depth (code may parent deeper than a level file can) takes no stack.
   template <class T>
   void getComponentsInChildren(std::vector<T*>& out) const {
-    if (auto* t = getComponent<T>()) out.push_back(t);
-    for (auto* c : children_) c->getComponentsInChildren(out);
+    std::vector<const GameObject*> pending{this};
+    while (!pending.empty()) {
+      const GameObject* o = pending.back();
+      pending.pop_back();
+      if (auto* t = o->getComponent<T>()) out.push_back(t);
+      pending.insert(pending.end(), o->children_.rbegin(), o->children_.rend());
+    }
   }
   // Adds a component; in a running scene it registers at once and first-runs
   // before its first frame, as a cloned one does. On a destroyed object it
@@ -148,7 +156,14 @@ class GameObject : public Handled {
   void attach(std::shared_ptr<Component> c);
   void markTransformChanged();
   void invalidateWorld();
+  // Brings the world pose (matrix, rotation, scale) of this object and of the
+  // ancestors it rests on up to date, top down, in a loop.
+  void refreshWorld() const;
+  // The world pose from the local one and the parent's (up to date).
+  void computeWorld() const;
   void activeChanged(bool nowActive);
+  // This object's part of activeChanged: its components and the systems.
+  void notifyActive(bool nowActive);
 
   Scene* scene_;
   std::string name_;
@@ -162,10 +177,15 @@ class GameObject : public Handled {
   Vec3 localScale_{1};
   unsigned transformVersion_ = 0;
   bool transformListed_ = false;  // in the scene's list of moved objects
-  // The world matrix as last computed, good while `worldValid_`. A transform
-  // write (or a new parent) clears the flag on the object and its subtree, so
-  // an object with a valid matrix always has a parent with one.
+  // The world pose as last computed, good while `worldValid_`: the matrix,
+  // the rotation and the lossy scale, each composed from the parent's as the
+  // chain from the root down composes them. A transform write (or a new
+  // parent) clears the flag on the object and its subtree, so an object with
+  // a valid pose always has a parent with one, and reading a pose costs a
+  // walk up to the first valid ancestor only, once per change.
   mutable Mat4 world_{1};
+  mutable Quat worldRotation_ = kIdentity;
+  mutable Vec3 worldScale_{1};
   mutable bool worldValid_ = false;
   uint64_t order_ = 0;             // place in scene order
   bool componentsListed_ = false;  // in the scene's list of objects with components
@@ -248,6 +268,8 @@ class Scene {
   friend class GameObject;
   friend class LevelLoader;
   void adopt(std::shared_ptr<GameObject> object);
+  // One object's part of destroy, once its children are gone.
+  void tearDown(GameObject& object);
   void listComponents(GameObject& object);
   void updateObject(GameObject& object);
   void awakeComponent(Component& c);

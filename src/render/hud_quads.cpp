@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "platform/hud.h"
 #include "platform/scene.h"
@@ -133,19 +134,29 @@ void addText(const TextLabel& label, const HudRect& rect, const RectMap& m, Quad
   }
 }
 
-void addTree(const GameObject& o, Vec2 pixelScale, QuadSources& src, QuadBatch& batch) {
-  if (!o.alive() || !o.activeSelf()) return;
-  if (const auto* rect = o.getComponent<HudRect>()) {
-    RectMap m;
-    if (rectMap(o, *rect, pixelScale, m)) {
-      const auto* image = o.getComponent<HudImage>();
-      if (image && image->enabled()) addImage(*image, m, src, batch);
-      const auto* label = o.getComponent<TextLabel>();
-      if (label && label->enabled()) addText(*label, *rect, m, src, batch);
+// Depth first, a parent before its children and the children in order (the
+// draw order), through objects active themselves. A loop with its own list,
+// at any depth; drawing changes no tree.
+void addTree(const GameObject& root, Vec2 pixelScale, QuadSources& src, QuadBatch& batch) {
+  static thread_local std::vector<const GameObject*> pending;
+  pending.clear();
+  pending.push_back(&root);
+  while (!pending.empty()) {
+    const GameObject& o = *pending.back();
+    pending.pop_back();
+    if (!o.alive() || !o.activeSelf()) continue;
+    if (const auto* rect = o.getComponent<HudRect>()) {
+      RectMap m;
+      if (rectMap(o, *rect, pixelScale, m)) {
+        const auto* image = o.getComponent<HudImage>();
+        if (image && image->enabled()) addImage(*image, m, src, batch);
+        const auto* label = o.getComponent<TextLabel>();
+        if (label && label->enabled()) addText(*label, *rect, m, src, batch);
+      }
     }
+    for (size_t i = o.childCount(); i-- > 0;)
+      if (const GameObject* child = o.child(i)) pending.push_back(child);
   }
-  for (size_t i = 0; i < o.childCount(); ++i)
-    if (const GameObject* child = o.child(i)) addTree(*child, pixelScale, src, batch);
 }
 
 }  // namespace

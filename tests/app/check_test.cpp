@@ -245,6 +245,46 @@ TEST(Check, TheLoaderSceneNeedsALoadLevel) {
       << run.lines[0];
 }
 
+// prefix + number, appended (g++ 12 warns falsely, -Wrestrict, on a literal
+// plus a temporary string).
+std::string named(const char* prefix, int number) {
+  std::string text = prefix;
+  text += std::to_string(number);
+  return text;
+}
+
+// Every root of the base level moved under a chain of `depth` plain objects
+// at the origin: the same level, `depth` parents deeper.
+std::filesystem::path writeBuried(const TempDir& dir, int depth) {
+  return writeLevel(dir, [depth](json& scene) {
+    for (json& o : scene["objects"])
+      if (!o.contains("parent")) o["parent"] = named("w", depth - 1);
+    for (int i = 0; i < depth; ++i) {
+      json w = {{"id", named("w", i)}};
+      if (i > 0) w["parent"] = named("w", i - 1);
+      scene["objects"].push_back(w);
+    }
+  });
+}
+
+TEST(Check, ALevelBuriedDeepPassesAndOnePastTheDepthLimitIsRefused) {
+  TempDir dir;
+  const CheckRun deep = runCheck(writeBuried(dir, 100).string() + " --assets " + kFixture.string());
+  EXPECT_EQ(deep.status, 0) << testing::PrintToString(deep.lines);
+  EXPECT_EQ(deep.lines, std::vector<std::string>{"1 scene checked, 0 problems"});
+
+  const auto file = writeBuried(dir, 129);
+  const CheckRun tooDeep = runCheck(file.string() + " --assets " + kFixture.string());
+  EXPECT_EQ(tooDeep.status, 1);
+  ASSERT_EQ(tooDeep.lines.size(), 2u) << testing::PrintToString(tooDeep.lines);
+  EXPECT_EQ(tooDeep.lines[0].rfind(file.generic_string() + ": object '", 0), 0u)
+      << tooDeep.lines[0];
+  EXPECT_NE(tooDeep.lines[0].find("': more than 128 parents above it (the limit)"),
+            std::string::npos)
+      << tooDeep.lines[0];
+  EXPECT_EQ(tooDeep.lines[1], "1 scene checked, 1 problem in 1 scene");
+}
+
 TEST(Check, BadUsageExitsWithTwo) {
   EXPECT_EQ(runCheck("--frames 3").status, 2);
   EXPECT_EQ(runCheck("--assets").status, 2);

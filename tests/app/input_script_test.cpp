@@ -1,8 +1,13 @@
 // Input scripts: what a file may say, and how entries turn into frames of input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/input_script.h"
 #include "platform/input.h"
+#include "platform/limits.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -66,6 +71,24 @@ TEST(InputScript, TapsLastOneFrameAndTimedEntriesWaitForTheirFrame) {
   }
   // Frame 1 is the hitch, so frame 2 starts at 0.25 s, past the key's 0.05 s.
   EXPECT_EQ(seen, (std::vector<std::string>{"1: hitch", "2: down A", "3: up", "4:"}));
+}
+
+TEST(InputScript, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
+  dc::test::TempDir dir;
+  const std::filesystem::path file = dir.path() / "in.json";
+  std::ofstream(file, std::ios::binary) << R"([{"frame": 1, "tap": [1, 2]}])";
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(dc::loadInputScript(file, script, &error)) << error;
+  EXPECT_EQ(script.entries.size(), 1u);
+  // Sparse and all zero bytes past its text: were it read, it would be
+  // refused as "not valid JSON"; the size is looked at first.
+  std::filesystem::resize_file(file, dc::limits::kDataFileBytes + 1);
+  EXPECT_FALSE(dc::loadInputScript(file, script, &error));
+  EXPECT_EQ(error, file.string() + ": is 4194305 bytes, over the limit of 4 MiB");
+  EXPECT_EQ(script.entries.size(), 1u);  // a refused file leaves what was there
+  EXPECT_FALSE(dc::loadInputScript(dir.path() / "none.json", script, &error));
+  EXPECT_EQ(error, (dir.path() / "none.json").string() + ": no such file");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/level_loader.h"
+#include "platform/limits.h"
 #include "platform/time.h"
 #include "support/engine_fixture.h"
 
@@ -218,7 +219,7 @@ TEST_F(AnimatorLoadTest, ABadControllerRefusesTheLevel) {
     std::string problem;
   };
   const Case cases[] = {
-      {"", R"("controller": "animators/missing.json")", "cannot be read"},
+      {"", R"("controller": "animators/missing.json")", "no such file"},
       {"{", R"("controller": "animators/c.json")", "not valid JSON"},
       {"[]", R"("controller": "animators/c.json")", "not a JSON object"},
       {R"({"default": "Idle", "states": []})", R"("controller": "animators/c.json")",
@@ -257,6 +258,19 @@ TEST_F(AnimatorLoadTest, ABadControllerRefusesTheLevel) {
     EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     EXPECT_NE(error.find("Animator"), std::string::npos) << error;
   }
+}
+
+TEST_F(AnimatorLoadTest, AControllerOverTheSizeLimitIsRefusedBeforeItIsRead) {
+  // Sparse and all zero bytes past its text: were it read, the JSON reader
+  // would refuse it as malformed; the size is looked at first.
+  write("animators/c.json", R"({"states": [{"name": "Idle"}], "default": "Idle"})");
+  fs::resize_file(assets.path() / "animators/c.json", limits::kDataFileBytes + 1);
+  std::string error;
+  EXPECT_FALSE(load(R"("controller": "animators/c.json")", &error));
+  EXPECT_NE(error.find("object 'hero': component 'Animator': controller \"animators/c.json\": is "
+                       "4194305 bytes, over the limit of 4 MiB"),
+            std::string::npos)
+      << error;
 }
 
 TEST_F(AnimatorLoadTest, ALoadedAnimatorStartsInItsDefaultStateWithTheScene) {

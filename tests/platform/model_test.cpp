@@ -173,13 +173,13 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"not JSON", [] { return std::string("{\"asset\": "); }, "JSON"},
         Broken{"accessor past its view",
                [] { return mutated([](json& d) { d["accessors"][0]["count"] = 1000; }); },
-               "runs past the end of its buffer view"},
+               "accessor 0 (1000 elements of 12 bytes, stride 12, at 0) runs past bufferView 0"},
         Broken{"an accessor count no memory holds",
                [] {
                  return mutated(
                      [](json& d) { d["accessors"][0]["count"] = int64_t(4000000000000000); });
                },
-               "runs past the end of its buffer view"},
+               "accessor 0 (4000000000000000 elements of 12 bytes, stride 12, at 0) runs past"},
         Broken{"no such node in a scene",
                [] { return mutated([](json& d) { d["scenes"][0]["nodes"] = {9}; }); },
                "node 9 does not exist"},
@@ -263,7 +263,7 @@ TEST(ModelComponent, GivesEachRendererTheShadowFlagsOfItsNodesExtras) {
 TEST(ModelLoading, AMissingFileIsRefusedByName) {
   std::string error;
   EXPECT_FALSE(loadModel("/nonexistent/hero.gltf", "models/hero.gltf", &error));
-  EXPECT_EQ(error, "models/hero.gltf: cannot read the file");
+  EXPECT_EQ(error, "models/hero.gltf: no such file");
 }
 
 TEST(ModelComponent, ALevelWithABrokenModelIsRefused) {
@@ -287,10 +287,10 @@ TEST(ModelCache, ReadsEachFileOnceAndRemembersARefusal) {
   ASSERT_TRUE(first) << error;
   EXPECT_EQ(cache->get("models/arm.gltf", &error), first);
   EXPECT_FALSE(cache->get("models/none.gltf", &error));
-  EXPECT_EQ(error, "models/none.gltf: cannot read the file");
+  EXPECT_EQ(error, "models/none.gltf: no such file");
   error.clear();
   EXPECT_FALSE(cache->get("models/none.gltf", &error));
-  EXPECT_EQ(error, "models/none.gltf: cannot read the file");
+  EXPECT_EQ(error, "models/none.gltf: no such file");
 }
 
 TEST(ModelCache, ALevelLoadedWhileAnotherPlaysReadsThroughIt) {

@@ -131,4 +131,28 @@ class GltfBuilder {
   std::vector<uint8_t> data_;
 };
 
+// A .glb of `json` and, when `bin` is not empty, a BIN chunk; chunks are
+// padded to 4 bytes as glTF asks (JSON with spaces, BIN with zeros).
+// `binLength` overrides the BIN chunk's stated length (hostile files).
+inline std::string glbBytes(std::string json, std::vector<uint8_t> bin = {},
+                            int64_t binLength = -1) {
+  while (json.size() % 4) json += ' ';
+  while (bin.size() % 4) bin.push_back(0);
+  std::string out;
+  auto word = [&out](uint32_t w) { out.append(reinterpret_cast<const char*>(&w), 4); };
+  const size_t total = 12 + 8 + json.size() + (bin.empty() ? 0 : 8 + bin.size());
+  out += "glTF";
+  word(2);
+  word(uint32_t(total));
+  word(uint32_t(json.size()));
+  word(0x4E4F534A);  // "JSON"
+  out += json;
+  if (!bin.empty()) {
+    word(binLength >= 0 ? uint32_t(binLength) : uint32_t(bin.size()));
+    word(0x004E4942);  // "BIN\0"
+    out.append(reinterpret_cast<const char*>(bin.data()), bin.size());
+  }
+  return out;
+}
+
 }  // namespace dc::test
