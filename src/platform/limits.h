@@ -12,6 +12,9 @@ namespace dc::limits {
 inline constexpr uintmax_t kDataFileBytes = 4u << 20;
 // A model (.gltf with embedded buffers, or .glb).
 inline constexpr uintmax_t kModelFileBytes = 32u << 20;
+// The width and height of a texture a model or the HUD brings (checked in the
+// image's header before it is decoded: four bytes a pixel, so 64 MiB at most).
+inline constexpr int kTextureSide = 4096;
 // A baked navmesh set.
 inline constexpr uintmax_t kNavMeshSetBytes = 16u << 20;
 // How far from the origin (metres, on each axis) a navmesh coordinate or a

@@ -232,7 +232,7 @@ class Scene {
 
   // Objects in scene order (destroyed ones included until the frame ends).
   const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
-  // Finds an object by its name path from a root ("HUD/Canvas/WinPanel").
+  // Finds an object by its name path from a root ("HUD/WinPanel/Continue").
   GameObject* find(std::string_view path) const;
 
   template <class T>

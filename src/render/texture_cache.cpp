@@ -2,6 +2,8 @@
 
 #include <stb_image.h>
 
+#include "platform/file_read.h"
+#include "platform/limits.h"
 #include "platform/material.h"
 #include "platform/paths.h"
 
@@ -16,6 +18,21 @@ struct Pixels {
     if (data) stbi_image_free(data);
   }
 };
+
+// Decodes into `out`, or says why not. The size in the image's header is
+// checked before decoding: a few bytes of PNG can claim a gigapixel.
+std::string decode(const uint8_t* bytes, size_t size, Pixels& out) {
+  if (size == 0) return "no data";
+  if (size > size_t(INT32_MAX)) return "too large";
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes, int(size), &width, &height, &channels))
+    return stbi_failure_reason();
+  if (width > dc::limits::kTextureSide || height > dc::limits::kTextureSide)
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels, over the limit of " +
+           std::to_string(dc::limits::kTextureSide) + " a side";
+  out.data = stbi_load_from_memory(bytes, int(size), &out.width, &out.height, &channels, 4);
+  return out.data ? std::string() : std::string(stbi_failure_reason());
+}
 
 }  // namespace
 
@@ -55,15 +72,10 @@ GLuint TextureCache::get(const std::shared_ptr<const dc::Texture>& texture) {
   e.source = texture;
   e.texture.reset();
   Pixels p;
-  int channels = 0;
-  if (!texture->encoded.empty())
-    p.data = stbi_load_from_memory(texture->encoded.data(), int(texture->encoded.size()), &p.width,
-                                   &p.height, &channels, 4);
-  if (!p.data) {
+  const std::string problem = decode(texture->encoded.data(), texture->encoded.size(), p);
+  if (!problem.empty()) {
     if (warn_)
-      warn_("texture '" + texture->name + "' cannot be decoded (" +
-            (texture->encoded.empty() ? std::string("no data") : stbi_failure_reason()) +
-            "); drawn white");
+      warn_("texture '" + texture->name + "' cannot be decoded (" + problem + "); drawn white");
     return white();
   }
   // A nearest-sampled texture is a palette of flat cells: mipmaps would only
@@ -80,12 +92,12 @@ GLuint TextureCache::file(const std::string& relative) {
   std::string error;
   auto path = resolveAsset(assetsDir_, relative, &error);
   Pixels p;
-  int channels = 0;
-  if (path) p.data = stbi_load(path->c_str(), &p.width, &p.height, &channels, 4);
+  if (path) {
+    const auto bytes = readFileCapped(*path, relative, dc::limits::kModelFileBytes, &error);
+    if (bytes) error = decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), p);
+  }
   if (!p.data) {
-    if (warn_)
-      warn_("image " + relative + " cannot be read (" +
-            (path ? std::string(stbi_failure_reason()) : error) + "); drawn white");
+    if (warn_) warn_("image " + relative + " cannot be read (" + error + "); drawn white");
     return white();
   }
   it->second = uploadRgba(p.width, p.height, p.data, false, false, true);
