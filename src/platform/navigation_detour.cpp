@@ -117,6 +117,8 @@ class DetourNavMesh : public NavMesh {
   // anywhere on the mesh, so a target far off the mesh still has a nearest point.
   bool nearest(Vec3 p, dtPolyRef* ref, float* out, bool closeOnly = false) const {
     const float pos[3] = {p.x, p.y, p.z};
+    // Detour would turn a far point's box into tile indices unchecked.
+    if (!inNavWorld(pos)) return false;
     const float near[3] = {2, 4, 2};
     if (dtStatusSucceed(query_->findNearestPoly(pos, near, &filter_, ref, out)) && *ref)
       return true;

@@ -2,10 +2,10 @@
 // or reads the navmesh shipped for the scene.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/engine.h"
+#include "platform/file_read.h"
+#include "platform/limits.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -42,13 +42,6 @@ std::vector<Vec2> hullXZ(const std::vector<Vec3>& points) {
 
 bool usable(const Component& c) {
   return c.alive() && c.enabled() && c.gameObject().activeInHierarchy();
-}
-
-bool readBytes(const std::filesystem::path& file, std::vector<uint8_t>& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 }  // namespace
@@ -107,14 +100,21 @@ bool Navigation::loadShipped(std::string* error) {
   // The same test as a bake's: only a scene with walkable ground has a file.
   if (gatherInput().walkable.empty()) return true;
   const std::string relative = shippedNavMeshPath(scene_.path());
-  std::vector<uint8_t> bytes;
-  std::string why = "cannot be read";
-  if (readBytes(scene_.engine().config().assetsDir / relative, bytes))
-    mesh_ = loadNavMesh(bytes, &why);
+  // "<file>: <problem>": the reader's own line, or the check's without its
+  // "navmesh set" label.
+  std::string why;
+  const auto text = readFileCapped(scene_.engine().config().assetsDir / relative, relative,
+                                   limits::kNavMeshSetBytes, &why);
+  if (text) {
+    mesh_ = loadNavMesh(std::vector<uint8_t>(text->begin(), text->end()), &why);
+    const std::string label = "navmesh set: ";
+    if (why.compare(0, label.size(), label) == 0) why.erase(0, label.size());
+    why = relative + ": " + why;
+  }
   if (mesh_) return true;
   // A level without its navmesh walks nowhere; say so and play on.
-  scene_.engine().log().line("navmesh: " + relative + ": " + why);
-  if (error) *error = relative + ": " + why;
+  scene_.engine().log().line("navmesh: " + why);
+  if (error) *error = why;
   return false;
 }
 

@@ -82,6 +82,8 @@ class WebNavMesh : public NavMesh {
     out.corners.clear();
     out.complete = false;
     const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    // As the desktop's: no nearest polygon for a point outside the world.
+    if (!inNavWorld(a) || !inNavWorld(b)) return false;
     std::array<float, kMaxCorners * 3> corners;
     int count = 0;
     const int found = dc_nav_path(handle_, a, b, corners.data(), kMaxCorners, &count);
@@ -94,6 +96,7 @@ class WebNavMesh : public NavMesh {
 
   std::optional<Vec3> nearestPoint(Vec3 p) const override {
     const float at[3] = {p.x, p.y, p.z};
+    if (!inNavWorld(at)) return std::nullopt;
     float near[3];
     if (!dc_nav_nearest(handle_, at, near)) return std::nullopt;
     return Vec3(near[0], near[1], near[2]);
