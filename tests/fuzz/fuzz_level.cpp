@@ -1,0 +1,55 @@
+// The bytes as a scene file, loaded as a level with the shipped templates and
+// models and played for half a second with two taps, as `dashcut sim` plays
+// one. A refused file is fine; a crash, a sanitizer report or a hang is not.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/game_setup.h"
+#include "app/input_script.h"
+#include "fuzz_support.h"
+#include "platform/engine.h"
+#include "platform/time.h"
+
+namespace {
+
+constexpr int kFrames = 30;
+constexpr double kFrameTime = 1.0 / 60;
+
+// A tap on the screen and one on the ground ahead of the origin, through the
+// camera as a player's finger goes: both reach the hero, the HUD and the
+// camera's screen-point code.
+dc::InputScript twoTaps() {
+  dc::InputScript script;
+  dc::InputEntry tap;
+  tap.type = dc::InputEntry::Type::Tap;
+  tap.frame = 3;
+  tap.screen = {540, 1100};
+  script.entries.push_back(tap);
+  dc::InputEntry world;
+  world.type = dc::InputEntry::Type::TapWorld;
+  world.frame = 15;
+  world.world = {1, 0, 5};
+  script.entries.push_back(world);
+  return script;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto file = dc::fuzz::writeScratchFile("level.json", dc::fuzz::bytesOf(data, size));
+  auto engine = dc::fuzz::makeGameEngine();
+  std::string error;
+  if (!engine->loadSceneNow(file, 1, &error)) return 0;
+
+  dc::InputPlayer player(twoTaps());
+  player.worldToScreen = [&](dc::Vec3 p) { return dc::worldToScreenPoint(*engine, p); };
+  player.hudToScreen = [&](const std::string& path) { return dc::hudScreenPoint(*engine, path); };
+  player.warn = [](const std::string&) {};
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    const double dt =
+        player.prepareFrame(frame, dc::Time::unscaledClock(), kFrameTime, engine->input());
+    engine->runFrame(dt);
+  }
+  return 0;
+}
