@@ -9,7 +9,9 @@
 
 namespace dc {
 
-void DemoDirector::awake() { engine().analytics().initialize(); }
+void DemoDirector::awake() {
+  engine().analytics().initialize();
+}
 
 void DemoDirector::start() {
   const int32_t runs = engine().settings().getInt("DemoRuns", 0) + 1;
@@ -38,8 +40,9 @@ Sequence DemoDirector::Show() {
 
   engine().log().line("demo: back");
   scene().tweens().move(*mover, home, moveTime).ease(Ease::OutBack).onComplete([this] {
-    engine().analytics().progressionEvent(ProgressionStatus::Complete, "DemoComplete",
-                                          std::to_string(engine().settings().getInt("DemoRuns", 0)));
+    engine().analytics().progressionEvent(
+        ProgressionStatus::Complete, "DemoComplete",
+        std::to_string(engine().settings().getInt("DemoRuns", 0)));
   });
   co_await wait(moveTime + 0.5f);
   TweenPreset::restartById(*beacon, "Flash");

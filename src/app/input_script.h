@@ -51,8 +51,8 @@ class InputPlayer {
 
  private:
   struct Release {
-    double at;       // unscaled time of the release, or
-    int64_t frame;   // the frame of the release
+    double at;      // unscaled time of the release, or
+    int64_t frame;  // the frame of the release
     Vec2 p;
   };
   bool due(const InputEntry& e, int64_t frame, double startTime) const;

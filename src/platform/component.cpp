@@ -7,8 +7,12 @@ namespace dc {
 
 Component::~Component() = default;
 
-Scene& Component::scene() const { return object_->scene(); }
-Engine& Component::engine() const { return object_->scene().engine(); }
+Scene& Component::scene() const {
+  return object_->scene();
+}
+Engine& Component::engine() const {
+  return object_->scene().engine();
+}
 
 void Component::startSequence(Sequence sequence) {
   // A sequence on an inactive object would end at once; say so instead.
@@ -19,7 +23,9 @@ void Component::startSequence(Sequence sequence) {
   scene().sequences().start(*this, std::move(sequence));
 }
 
-void Component::stopAllSequences() { scene().sequences().stopOwnedBy(*this); }
+void Component::stopAllSequences() {
+  scene().sequences().stopOwnedBy(*this);
+}
 
 std::string_view Component::typeName() const {
   const ComponentType* t = engine().components().find(typeid(*this));

@@ -108,8 +108,7 @@ class FieldList {
   }
   // An operation that level data may bind by name (a HUD button's press).
   void operation(const char* name, void (C::*op)()) {
-    operations_.push_back(
-        {name, [op](Component& self) { (static_cast<C&>(self).*op)(); }});
+    operations_.push_back({name, [op](Component& self) { (static_cast<C&>(self).*op)(); }});
   }
 
   template <class T>
@@ -185,7 +184,7 @@ class ComponentRegistry {
     t.make = [] { return std::make_shared<C>(); };
     FieldList<C> list(t.fields, t.operations);
     C::declareFields(list);
-    if constexpr (requires(C& c) { c.validateFields(); })
+    if constexpr (requires(C & c) { c.validateFields(); })
       t.validate = [](Component& c) { return static_cast<C&>(c).validateFields(); };
     types_.push_back(std::move(t));
   }

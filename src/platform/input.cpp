@@ -18,9 +18,15 @@ float Input::axis(std::string_view name) const {
   return 0;
 }
 
-void Input::pushPointerMove(Vec2 p) { events_.push_back({Event::Move, p}); }
-void Input::pushPointerDown(Vec2 p) { events_.push_back({Event::Down, p}); }
-void Input::pushPointerUp(Vec2 p) { events_.push_back({Event::Up, p}); }
+void Input::pushPointerMove(Vec2 p) {
+  events_.push_back({Event::Move, p});
+}
+void Input::pushPointerDown(Vec2 p) {
+  events_.push_back({Event::Down, p});
+}
+void Input::pushPointerUp(Vec2 p) {
+  events_.push_back({Event::Up, p});
+}
 void Input::pushKey(Key k, bool down) {
   events_.push_back({down ? Event::KeyDown : Event::KeyUp, Vec2{0}, k});
 }
@@ -37,7 +43,9 @@ void Input::beginFrame() {
   std::fill(std::begin(keysUp_), std::end(keysUp_), false);
   for (const Event& e : events_) {
     switch (e.type) {
-      case Event::Move: pointer_ = e.p; break;
+      case Event::Move:
+        pointer_ = e.p;
+        break;
       case Event::Down:
         pointer_ = e.p;
         if (!held_) pressBegan_ = true;

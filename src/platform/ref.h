@@ -36,7 +36,8 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* target) : raw_(target) {
-    if (target) ctl_ = static_cast<Handled*>(const_cast<std::remove_const_t<T>*>(target))->weak_from_this();
+    if (target)
+      ctl_ = static_cast<Handled*>(const_cast<std::remove_const_t<T>*>(target))->weak_from_this();
   }
   Ref(T& target) : Ref(&target) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>

@@ -8,7 +8,9 @@
 
 namespace dc {
 
-void Sequence::promise_type::unhandled_exception() { std::terminate(); }
+void Sequence::promise_type::unhandled_exception() {
+  std::terminate();
+}
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
   if (this != &other) {
@@ -23,10 +25,16 @@ Sequence::~Sequence() {
   if (handle_) handle_.destroy();
 }
 
-Wait wait(float seconds) { return Wait{Time::exact(seconds)}; }
-Wait wait(double seconds) { return Wait{seconds}; }
+Wait wait(float seconds) {
+  return Wait{Time::exact(seconds)};
+}
+Wait wait(double seconds) {
+  return Wait{seconds};
+}
 
-void Wait::await_suspend(Sequence::Handle h) const { h.promise().scheduler->sleep(seconds); }
+void Wait::await_suspend(Sequence::Handle h) const {
+  h.promise().scheduler->sleep(seconds);
+}
 
 Scheduler::~Scheduler() {
   for (Entry& e : entries_)
@@ -105,12 +113,14 @@ void Scheduler::resumeDue() {
 
 void Scheduler::compact() {
   if (depth_ != 0) return;
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; }),
-                 entries_.end());
+  entries_.erase(
+      std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; }),
+      entries_.end());
 }
 
 size_t Scheduler::runningCount() const {
-  return size_t(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
+  return size_t(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }
 
 }  // namespace dc

@@ -66,7 +66,9 @@ struct Wait {
 };
 Wait wait(float seconds);
 Wait wait(double seconds);
-inline Wait nextFrame() { return Wait{0}; }
+inline Wait nextFrame() {
+  return Wait{0};
+}
 
 // The per-scene queue of suspended sequences. Resumes due steps in the order
 // the sequences were started.

@@ -5,7 +5,9 @@
 
 namespace dc {
 
-Trace::~Trace() { close(); }
+Trace::~Trace() {
+  close();
+}
 
 bool Trace::open(const std::string& path) {
   close();
@@ -13,7 +15,9 @@ bool Trace::open(const std::string& path) {
   return file_ != nullptr;
 }
 
-void Trace::capture() { capturing_ = true; }
+void Trace::capture() {
+  capturing_ = true;
+}
 
 void Trace::close() {
   if (file_) std::fclose(file_);
@@ -48,7 +52,9 @@ void Trace::finish() {
   pending_.clear();
 }
 
-Trace::Line::Line(Line&& other) noexcept : trace_(other.trace_) { other.trace_ = nullptr; }
+Trace::Line::Line(Line&& other) noexcept : trace_(other.trace_) {
+  other.trace_ = nullptr;
+}
 Trace::Line::~Line() {
   if (trace_) trace_->finish();
 }
@@ -120,7 +126,9 @@ Trace::Line& Trace::Line::quat(std::string_view k, Quat q) {
 void Trace::analytics(std::string_view status, std::string_view p1, std::string_view p2) {
   line("analytics").str("status", status).str("p1", p1).str("p2", p2);
 }
-void Trace::log(std::string_view text) { line("log").str("text", text); }
+void Trace::log(std::string_view text) {
+  line("log").str("text", text);
+}
 void Trace::text(std::string_view object, std::string_view text) {
   line("text").str("object", object).str("text", text);
 }
@@ -133,7 +141,9 @@ void Trace::settings(std::string_view key, int32_t value) {
 void Trace::timescale(double value, double step) {
   line("timescale").num("value", value).num("step", step);
 }
-void Trace::scene(int index) { line("scene").integer("index", index); }
+void Trace::scene(int index) {
+  line("scene").integer("index", index);
+}
 void Trace::trigger(std::string_view object, std::string_view name) {
   line("trigger").str("object", object).str("name", name);
 }
@@ -148,11 +158,21 @@ void Trace::appendQuoted(std::string& out, std::string_view value) {
   out += '"';
   for (unsigned char c : value) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];

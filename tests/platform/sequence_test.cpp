@@ -56,8 +56,8 @@ TEST(Sequence, ATimeScaleWriteAppliesFromTheNextFrame) {
   std::vector<int64_t> frames;
   f.frames(1);
   owner.startSequence(steps(&frames, 0.1f, 0, nullptr));
-  f.frames(3);                // 3/60 s of the 0.1 s pass at scale 1
-  Time::setTimeScale(0.5f);   // the remaining 0.05 s take 6 frames at half speed
+  f.frames(3);               // 3/60 s of the 0.1 s pass at scale 1
+  Time::setTimeScale(0.5f);  // the remaining 0.05 s take 6 frames at half speed
   f.frames(20);
   EXPECT_EQ(frames[1], 1 + 3 + 6);
 }

@@ -34,8 +34,8 @@ void playTaps(GameFixture& game, const nlohmann::json& taps) {
   double now = 0;
   for (const auto& tap : taps) {
     // Frame 1 starts at 0 s.
-    const double t = tap.contains("frame") ? (tap["frame"].get<double>() - 1) * kDt
-                                           : tap["t"].get<double>();
+    const double t =
+        tap.contains("frame") ? (tap["frame"].get<double>() - 1) * kDt : tap["t"].get<double>();
     game.seconds(t - now);
     const auto& p = tap["tapWorld"];
     game.tapWorld({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
