@@ -92,7 +92,6 @@ void Engine::runFrame(double unscaledSeconds) {
   input_.beginFrame();
   if (scene_)
     for (auto& s : scene_->systems()) s->frameInput();
-  if (afterInput) afterInput();
 
   // 2. the scene load asked for in the previous frame
   if (requested) {

@@ -95,9 +95,8 @@ class Engine {
   void runFrame(double unscaledSeconds);
   int64_t frame() const;
 
-  // Hooks the app uses around the frame phases (HUD buttons after input,
-  // pose tracing at the end).
-  std::function<void()> afterInput;
+  // Called at the end of every frame (the headless runner traces watched
+  // poses there).
   std::function<void()> afterFrame;
 
  private:
