@@ -1,5 +1,7 @@
 #include "platform/file_read.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace dc {
@@ -30,7 +32,7 @@ std::optional<std::string> readFileCapped(const std::filesystem::path& file,
     return fail("is " + sizeText(size) + ", over the limit of " + sizeText(maxBytes));
 
   std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot be read");
+  if (!in) return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
   // No more than the size checked above: a file that grows while it is read
   // cannot pass the limit, one that shrinks gives what it still holds.
   std::string bytes(size_t(size), '\0');

@@ -10,21 +10,15 @@ namespace dc {
 
 namespace {
 
-// Depth first through active objects, in draw order: the last button found
-// under the point is the one drawn on top. A loop with its own list, at any
-// depth; nothing it calls changes the tree.
+// Through active objects in draw order: the last button found under the
+// point is the one drawn on top.
 void findTopButton(const GameObject& root, Vec2 point, Button*& top) {
-  static thread_local std::vector<const GameObject*> pending;
-  pending.clear();
-  pending.push_back(&root);
-  while (!pending.empty()) {
-    const GameObject& object = *pending.back();
-    pending.pop_back();
-    if (!object.alive() || !object.activeSelf()) continue;
+  forEachInTree(root, [&](const GameObject& object) {
+    if (!object.alive() || !object.activeSelf()) return false;
     if (Button* b = object.getComponent<Button>())
       if (b->enabled() && b->interactable && hudContains(object, point)) top = b;
-    for (size_t i = object.childCount(); i-- > 0;) pending.push_back(object.child(i));
-  }
+    return true;
+  });
 }
 
 }  // namespace

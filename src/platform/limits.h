@@ -8,7 +8,8 @@
 
 namespace dc::limits {
 
-// A level, template, animator controller or input script (JSON text).
+// A level, template, animator controller, input script or settings file (JSON
+// text).
 inline constexpr uintmax_t kDataFileBytes = 4u << 20;
 // A model (.gltf with embedded buffers, or .glb).
 inline constexpr uintmax_t kModelFileBytes = 32u << 20;

@@ -124,22 +124,6 @@ struct PhysicsWorldImpl {
   bool hotStale = true;
   // Scratch list of the objects moved since the last sync.
   std::vector<GameObject*> moved;
-  // Visits `root` and everything under it, parents first and children in
-  // order, as a recursion would: a tree that code builds while a level plays
-  // has no depth limit, so the walk keeps its own stack (kept, so a frame
-  // allocates nothing).
-  std::vector<GameObject*> walk;
-  template <class Visit>
-  void forSubtree(const GameObject& root, Visit visit) {
-    walk.clear();
-    walk.push_back(const_cast<GameObject*>(&root));
-    while (!walk.empty()) {
-      GameObject* o = walk.back();
-      walk.pop_back();
-      visit(*o);
-      for (size_t i = o->childCount(); i-- > 0;) walk.push_back(o->child(i));
-    }
-  }
   void queue(size_t index) {
     Hot& h = hot[index];
     if (h.queued) return;
@@ -405,7 +389,10 @@ struct PhysicsWorldImpl {
     }
   }
   void rebuildSubtree(GameObject& o) {
-    forSubtree(o, [&](GameObject& each) { rebuildObject(each); });
+    forEachInTree(o, [&](GameObject& each) {
+      rebuildObject(each);
+      return true;
+    });
   }
 
   // [SECTION] Sync
@@ -421,7 +408,10 @@ struct PhysicsWorldImpl {
   }
   // A write to an object moves everything under it too.
   void queueSubtree(const GameObject& o) {
-    forSubtree(o, [&](GameObject& each) { queueObject(each); });
+    forEachInTree(o, [&](const GameObject& each) {
+      queueObject(each);
+      return true;
+    });
   }
 
   // Brings every node in line with its components and object: built, in or out

@@ -37,6 +37,10 @@ struct WalkFrame {
 
 }  // namespace
 
+std::vector<GameObject*>& detail::treeWalkList() {
+  return walkList<GameObject*>();
+}
+
 // [SECTION] GameObject
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}

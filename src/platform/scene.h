@@ -124,19 +124,9 @@ class GameObject : public Handled {
       if (T* t = o->getComponent<T>()) return t;
     return nullptr;
   }
-  // This object's and every descendant's, depth first (a parent before its
-  // children, children in order). A loop, not a recursion: a tree of any
-  // depth (code may parent deeper than a level file can) takes no stack.
+  // This object's and every descendant's, in forEachInTree's order.
   template <class T>
-  void getComponentsInChildren(std::vector<T*>& out) const {
-    std::vector<const GameObject*> pending{this};
-    while (!pending.empty()) {
-      const GameObject* o = pending.back();
-      pending.pop_back();
-      if (auto* t = o->getComponent<T>()) out.push_back(t);
-      pending.insert(pending.end(), o->children_.rbegin(), o->children_.rend());
-    }
-  }
+  void getComponentsInChildren(std::vector<T*>& out) const;
   // Adds a component; in a running scene it registers at once and first-runs
   // before its first frame, as a cloned one does. On a destroyed object it
   // reads destroyed at once and never registers.
@@ -191,6 +181,44 @@ class GameObject : public Handled {
   bool componentsListed_ = false;  // in the scene's list of objects with components
   std::vector<std::shared_ptr<Component>> components_;
 };
+
+namespace detail {
+// The list every walk of a tree keeps its pending objects on: the thread's,
+// kept between walks so that a steady frame allocates nothing. A walk uses
+// the part above where it started, so one may run inside another.
+std::vector<GameObject*>& treeWalkList();
+}  // namespace detail
+
+// Visits `root` and everything under it depth first, a parent before its
+// children and the children in order (the draw order), in a loop: a tree of
+// any depth (code may parent deeper than a level file can) takes no stack.
+// `visit(object)` says whether to go on below that object. It must not change
+// the tree; it may start a walk of its own.
+template <class Object, class Visit>
+void forEachInTree(Object& root, Visit&& visit) {
+  std::vector<GameObject*>& list = detail::treeWalkList();
+  const size_t base = list.size();
+  struct Restore {
+    std::vector<GameObject*>& list;
+    size_t base;
+    ~Restore() { list.resize(base); }
+  } restore{list, base};
+  list.push_back(const_cast<GameObject*>(&root));
+  while (list.size() > base) {
+    Object& o = *list.back();
+    list.pop_back();
+    if (!visit(o)) continue;
+    for (size_t i = o.childCount(); i-- > 0;) list.push_back(o.child(i));
+  }
+}
+
+template <class T>
+void GameObject::getComponentsInChildren(std::vector<T*>& out) const {
+  forEachInTree(*this, [&](const GameObject& o) {
+    if (auto* t = o.getComponent<T>()) out.push_back(t);
+    return true;
+  });
+}
 
 // [SECTION] Scene
 class Scene {

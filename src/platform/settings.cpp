@@ -1,7 +1,6 @@
 #include "platform/settings.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_read.h"
+#include "platform/limits.h"
 #include "platform/log.h"
 #include "platform/storage_sync.h"
 #include "platform/trace.h"
@@ -70,42 +71,6 @@ std::string parseSettings(const std::string& text, Values& out, std::vector<std:
   return {};
 }
 
-enum class ReadResult { Read, Missing, Failed };
-
-// The whole of `file`; `reason` says why it could not be read.
-ReadResult readWhole(const fs::path& file, std::string& text, std::string& reason) {
-  std::error_code ec;
-  const auto status = fs::status(file, ec);
-  if (status.type() == fs::file_type::not_found) return ReadResult::Missing;  // first launch
-  if (ec) return reason = ec.message(), ReadResult::Failed;
-  if (fs::is_directory(status)) return reason = "a folder is in its place", ReadResult::Failed;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadResult::Missing;
-    return reason = errnoText(), ReadResult::Failed;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    reason = "not a regular file";
-    ::close(fd);
-    return ReadResult::Failed;
-  }
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      reason = errnoText();
-      ::close(fd);
-      return ReadResult::Failed;
-    }
-    if (n == 0) break;
-    text.append(buffer, size_t(n));
-  }
-  ::close(fd);
-  return ReadResult::Read;
-}
-
 // Writes all of `data` to `fd`, retrying short writes and interruptions.
 bool writeAll(int fd, const std::string& data) {
   size_t done = 0;
@@ -161,17 +126,12 @@ int createNumbered(const fs::path& file, const std::string& suffix, unsigned fir
 
 // The temporary of each write: its own name (this process, a count), so two
 // writers never share one and no rename can move another's half-written file.
+// Each write reserves a hundred numbers: a name taken already is a leftover
+// of an earlier process with this id.
 int createTemporary(const fs::path& file, fs::path& made) {
   static std::atomic<unsigned> count{0};
-  const std::string suffix = ".tmp-" + std::to_string(::getpid()) + "-";
-  // A name taken already is a leftover of an earlier process with this id.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    made = numbered(file, suffix, count.fetch_add(1));
-    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
+  const unsigned first = count.fetch_add(100);
+  return createNumbered(file, ".tmp-" + std::to_string(::getpid()) + "-", first, first + 100, made);
 }
 
 }  // namespace
@@ -197,22 +157,17 @@ void Settings::setInt(std::string_view key, int32_t value) {
 }
 
 void Settings::read() {
-  std::string text, reason;
-  switch (readWhole(file_, text, reason)) {
-    case ReadResult::Missing:
-      return;
-    case ReadResult::Read:
-      take(text);
-      return;
-    case ReadResult::Failed:
-      // Unreadable is not corrupt: the progress may all be there, once the
-      // player fixes the permissions or the disk. Writing the defaults over
-      // it would lose it, so the file is left alone for the whole run.
-      keepFile_ = "it could not be read";
-      log_.warning("settings: cannot read " + file_.string() + " (" + reason +
-                   "); every key reads as its default, and the file is left as it is");
-      return;
-  }
+  std::error_code ec;
+  if (fs::status(file_, ec).type() == fs::file_type::not_found) return;  // first launch
+  std::string problem;
+  if (const auto text = readFileCapped(file_, file_.string(), limits::kDataFileBytes, &problem))
+    return take(*text);
+  // Unreadable is not corrupt: the progress may all be there, once the player
+  // fixes the permissions or the disk. Writing the defaults over it would
+  // lose it, so the file is left alone for the whole run.
+  keepFile_ = "it could not be read";
+  log_.warning("settings: cannot read " + problem +
+               "; every key reads as its default, and the file is left as it is");
 }
 
 void Settings::take(const std::string& text) {

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <vector>
 
 #include "platform/hud.h"
 #include "platform/scene.h"
@@ -134,17 +133,10 @@ void addText(const TextLabel& label, const HudRect& rect, const RectMap& m, Quad
   }
 }
 
-// Depth first, a parent before its children and the children in order (the
-// draw order), through objects active themselves. A loop with its own list,
-// at any depth; drawing changes no tree.
+// Through objects active themselves, in draw order.
 void addTree(const GameObject& root, Vec2 pixelScale, QuadSources& src, QuadBatch& batch) {
-  static thread_local std::vector<const GameObject*> pending;
-  pending.clear();
-  pending.push_back(&root);
-  while (!pending.empty()) {
-    const GameObject& o = *pending.back();
-    pending.pop_back();
-    if (!o.alive() || !o.activeSelf()) continue;
+  forEachInTree(root, [&](const GameObject& o) {
+    if (!o.alive() || !o.activeSelf()) return false;
     if (const auto* rect = o.getComponent<HudRect>()) {
       RectMap m;
       if (rectMap(o, *rect, pixelScale, m)) {
@@ -154,9 +146,8 @@ void addTree(const GameObject& root, Vec2 pixelScale, QuadSources& src, QuadBatc
         if (label && label->enabled()) addText(*label, *rect, m, src, batch);
       }
     }
-    for (size_t i = o.childCount(); i-- > 0;)
-      if (const GameObject* child = o.child(i)) pending.push_back(child);
-  }
+    return true;
+  });
 }
 
 }  // namespace
