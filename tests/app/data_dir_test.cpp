@@ -116,6 +116,20 @@ TEST(DataDirCommands, ASecondProcessOnAFolderInUseSaysSoAndStops) {
   EXPECT_EQ(fresh.status, 0) << fresh.err;
 }
 
+// The window under a virtual display. dashcut's own exit status is kept in a
+// file: xvfb-run exits with a status of its own when its clean-up stumbles,
+// which says nothing about the game.
+Command runWindow(const std::string& args, const TempDir& dir) {
+  const fs::path status = dir.path() / "window-status";
+  std::error_code ec;
+  fs::remove(status, ec);
+  Command run = runDashcut(args + "; echo $? >" + status.string() + "'", dir,
+                           "timeout 20 xvfb-run -a -s '-screen 0 720x1280x24' sh -c '");
+  std::ifstream in(status);
+  if (int code = -1; in >> code) run.status = code;
+  return run;
+}
+
 TEST(DataDirCommands, TheGameWindowSaysAFolderIsInUseBeforeItOpens) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
   if (std::system("command -v timeout >/dev/null 2>&1") != 0) GTEST_SKIP() << "no timeout";
@@ -124,8 +138,7 @@ TEST(DataDirCommands, TheGameWindowSaysAFolderIsInUseBeforeItOpens) {
   const DataDirLock held(data);
   ASSERT_TRUE(held.held()) << held.error();
   // Refused at once; a window that opened would still run at the timeout (124).
-  const Command run = runDashcut("--size 180x320 --data-dir " + data.string(), dir,
-                                 "timeout 20 xvfb-run -a -s '-screen 0 720x1280x24'");
+  const Command run = runWindow("--size 180x320 --data-dir " + data.string(), dir);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(
       linesWith(run.err, "dashcut: " + data.string() + " is in use by another dashcut process")
@@ -137,8 +150,7 @@ TEST(DataDirCommands, TheGameWindowSaysAFolderIsInUseBeforeItOpens) {
   // A --data-dir that names a file is refused the same way.
   const fs::path file = dir.path() / "plain";
   writeFile(file, "x");
-  const Command onFile = runDashcut("--size 180x320 --data-dir " + file.string(), dir,
-                                    "timeout 20 xvfb-run -a -s '-screen 0 720x1280x24'");
+  const Command onFile = runWindow("--size 180x320 --data-dir " + file.string(), dir);
   EXPECT_EQ(onFile.status, 1) << onFile.err;
   EXPECT_EQ(linesWith(onFile.err, "dashcut: " + file.string() + " is not a folder").size(), 1u)
       << onFile.err;
