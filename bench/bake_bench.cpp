@@ -11,14 +11,14 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "alloc_counter.h"
-#include "platform/animation.h"
-#include "platform/animation_pose.h"
-#include "platform/engine.h"
-#include "platform/model.h"
-#include "platform/render_setup.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh.h"
-#include "platform/time.h"
+#include "platform/animation/animation.h"
+#include "platform/animation/animation_pose.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/render_data/model.h"
+#include "platform/render_data/render_setup.h"
+#include "platform/render_data/skinned_mesh.h"
+#include "platform/time/time.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "alloc_counter.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/sequence.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/time/sequence.h"
+#include "platform/time/tween.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "app/check_rules.h"
 #include "app/scratch_dir.h"
-#include "platform/engine.h"
-#include "platform/level_loader.h"
-#include "platform/limits.h"
-#include "platform/scene.h"
+#include "platform/base/limits.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/level/level_loader.h"
 
 namespace {
 

@@ -26,18 +26,18 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "app/game_setup.h"
 #include "app/input_script.h"
 #include "app/scratch_dir.h"
 #include "app/sim.h"
 #include "effects/trail_manager.h"
 #include "hud/ui_manager.h"
-#include "platform/engine.h"
-#include "platform/mesh.h"
-#include "platform/ref.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene.h"
+#include "platform/render_data/mesh.h"
+#include "platform/time/time.h"
 #include "play/tap_controller.h"
+#include "setup/game_setup.h"
 
 namespace {
 

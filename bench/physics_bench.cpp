@@ -16,11 +16,11 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "alloc_counter.h"
-#include "platform/engine.h"
-#include "platform/navigation.h"
-#include "platform/physics.h"
-#include "platform/physics_setup.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_setup.h"
 
 namespace {
 

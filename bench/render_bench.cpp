@@ -20,13 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
-#include "app/showcase.h"
-#include "platform/engine.h"
-#include "platform/material.h"
-#include "platform/mesh.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/render_data/material.h"
+#include "platform/render_data/mesh.h"
+#include "platform/render_data/skinned_mesh.h"
 #include "render/egl_context.h"
 #include "render/font_cache.h"
 #include "render/gl.h"
@@ -36,6 +34,8 @@
 #include "render/renderer.h"
 #include "render/shader.h"
 #include "render/texture_cache.h"
+#include "setup/game_setup.h"
+#include "setup/showcase.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "app/solve_run.h"
 #include "app/solve_search.h"
-#include "platform/level_loader.h"
+#include "platform/level/level_loader.h"
 
 namespace {
 

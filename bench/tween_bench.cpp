@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/time/time.h"
+#include "platform/time/tween.h"
 
 #ifdef DASHCUT_HAVE_TWEENY
 #include <tweeny.h>

@@ -1,11 +1,11 @@
 // The phone build's navmesh queries. Detour cannot be compiled for the web
 // here, so the game ships the navmesh sets the desktop build baked and asks
 // @recast-navigation/core (Detour built for WebAssembly) the same questions
-// the desktop asks its own Detour in src/platform/navigation_detour.cpp:
+// the desktop asks its own Detour in src/platform/navigation/navigation_detour.cpp:
 // the same extents, filter and limits, so both builds walk the same corners.
 //
 // The C++ side calls these functions synchronously through EM_JS
-// (src/platform/web/navigation_web.cpp); the page awaits `ready` before the
+// (src/platform/navigation/navigation_web.cpp); the page awaits `ready` before the
 // game's first scene starts. Points cross the bridge as [x, y, z] arrays.
 import { init, importNavMesh, NavMeshQuery, QueryFilter, Raw } from '@recast-navigation/core';
 

@@ -7,16 +7,16 @@
 #include <optional>
 
 #include "app/check_rules.h"
-#include "app/game_setup.h"
-#include "app/scene_argument.h"
 #include "app/scratch_dir.h"
 #include "app/sim.h"
 #include "hud/load_level.h"
 #include "hud/progression.h"
-#include "platform/engine.h"
-#include "platform/level_loader.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/level/level_loader.h"
 #include "play/tap_controller.h"
+#include "setup/game_setup.h"
+#include "setup/scene_argument.h"
 
 namespace dc {
 

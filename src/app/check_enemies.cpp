@@ -9,9 +9,9 @@
 
 #include "app/check_rules.h"
 #include "effects/cash_generator.h"
-#include "platform/animation.h"
-#include "platform/scene.h"
-#include "platform/tween_preset.h"
+#include "platform/animation/animation.h"
+#include "platform/core/scene.h"
+#include "platform/time/tween_preset.h"
 #include "play/enemy.h"
 #include "play/tap_controller.h"
 

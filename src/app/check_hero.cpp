@@ -3,10 +3,10 @@
 #include <string>
 
 #include "app/check_rules.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/nav_agent.h"
-#include "platform/scene.h"
+#include "platform/animation/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/navigation/nav_agent.h"
 #include "play/tap_controller.h"
 
 namespace dc {

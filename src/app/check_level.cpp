@@ -9,9 +9,9 @@
 #include "hud/analytics_script.h"
 #include "hud/load_level.h"
 #include "hud/ui_manager.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/vcam.h"
+#include "platform/camera/vcam.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
 #include "play/game_manager.h"
 #include "play/tap_controller.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/check_rules.h"
-#include "platform/navigation.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/navigation/navigation.h"
 #include "play/game_manager.h"
 #include "play/tap_controller.h"
 

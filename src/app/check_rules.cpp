@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/paths.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/tween_preset.h"
+#include "platform/animation/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/storage/paths.h"
+#include "platform/time/tween_preset.h"
 
 namespace dc {
 

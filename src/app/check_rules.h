@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 namespace dc {
 

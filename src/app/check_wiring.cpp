@@ -6,9 +6,9 @@
 #include "camera/camera_follow.h"
 #include "effects/trail_manager.h"
 #include "hud/ui_manager.h"
-#include "platform/camera.h"
-#include "platform/scene.h"
-#include "platform/tween_preset.h"
+#include "platform/camera/camera.h"
+#include "platform/core/scene.h"
+#include "platform/time/tween_preset.h"
 #include "play/game_manager.h"
 #include "play/tap_controller.h"
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "app/demo_progress.h"
-#include "app/game_setup.h"
 #include "hud/ui_manager.h"
-#include "platform/engine.h"
-#include "platform/hud.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/hud/hud.h"
+#include "platform/time/time.h"
 #include "play/tap_controller.h"
+#include "setup/game_setup.h"
 
 namespace dc {
 

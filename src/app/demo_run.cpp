@@ -6,14 +6,14 @@
 
 #include "app/demo_play.h"
 #include "app/demo_progress.h"
-#include "app/game_setup.h"
 #include "app/scratch_dir.h"
 #include "app/sim.h"
 #include "hud/progression.h"
-#include "platform/data_dir_lock.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/base/log.h"
+#include "platform/core/engine.h"
+#include "platform/storage/data_dir_lock.h"
+#include "platform/storage/settings.h"
+#include "setup/game_setup.h"
 
 namespace dc {
 

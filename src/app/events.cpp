@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/analytics.h"
-#include "platform/paths.h"
+#include "platform/storage/analytics.h"
+#include "platform/storage/paths.h"
 
 namespace dc {
 

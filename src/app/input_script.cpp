@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/file_read.h"
-#include "platform/limits.h"
-#include "platform/time.h"
+#include "platform/base/limits.h"
+#include "platform/storage/file_read.h"
+#include "platform/time/time.h"
 
 namespace dc {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/core/input.h"
 
 namespace dc {
 

@@ -6,15 +6,15 @@
 #include <optional>
 #include <set>
 
-#include "app/game_setup.h"
 #include "app/navmesh_queries.h"
 #include "app/scratch_dir.h"
 #include "app/sim.h"
-#include "platform/engine.h"
-#include "platform/level_loader.h"
-#include "platform/navigation.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/level/level_loader.h"
+#include "platform/navigation/navigation.h"
+#include "platform/time/time.h"
+#include "setup/game_setup.h"
 
 namespace dc {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/navigation.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/navigation/navigation.h"
 #include "play/game_manager.h"
 #include "play/tap_controller.h"
 

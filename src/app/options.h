@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 namespace dc {
 

@@ -3,19 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/game_setup.h"
 #include "app/input_script.h"
-#include "app/scene_argument.h"
 #include "app/scratch_dir.h"
-#include "app/showcase.h"
 #include "app/sim.h"
-#include "platform/data_dir_lock.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/storage/data_dir_lock.h"
+#include "platform/time/time.h"
 #include "render/egl_context.h"
 #include "render/render_target.h"
 #include "render/renderer.h"
+#include "setup/game_setup.h"
+#include "setup/scene_argument.h"
+#include "setup/showcase.h"
 
 namespace dc {
 

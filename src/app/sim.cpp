@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/game_setup.h"
 #include "app/input_script.h"
-#include "app/scene_argument.h"
 #include "app/scratch_dir.h"
-#include "platform/data_dir_lock.h"
-#include "platform/engine.h"
-#include "platform/paths.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/storage/data_dir_lock.h"
+#include "platform/storage/paths.h"
+#include "platform/time/time.h"
+#include "setup/game_setup.h"
+#include "setup/scene_argument.h"
 
 namespace dc {
 

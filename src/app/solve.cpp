@@ -8,12 +8,12 @@
 #include <fstream>
 #include <thread>
 
-#include "app/scene_argument.h"
 #include "app/sim.h"
 #include "app/solve_options.h"
 #include "app/solve_search.h"
-#include "platform/file_write.h"
-#include "platform/level_loader.h"
+#include "platform/level/level_loader.h"
+#include "platform/storage/file_write.h"
+#include "setup/scene_argument.h"
 
 namespace dc {
 

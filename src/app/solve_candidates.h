@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/solve_run.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 namespace dc {
 

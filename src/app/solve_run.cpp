@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "app/game_setup.h"
 #include "hud/ui_manager.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/time/time.h"
 #include "play/tap_controller.h"
+#include "setup/game_setup.h"
 
 namespace dc {
 

@@ -17,7 +17,7 @@
 
 #include "app/input_script.h"
 #include "app/scratch_dir.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 namespace dc {
 

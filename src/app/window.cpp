@@ -9,16 +9,16 @@
 #include <memory>
 #include <optional>
 
-#include "app/game_setup.h"
-#include "app/scene_argument.h"
-#include "app/showcase.h"
 #include "app/sim.h"
-#include "platform/data_dir_lock.h"
-#include "platform/engine.h"
-#include "platform/paths.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/storage/data_dir_lock.h"
+#include "platform/storage/paths.h"
 #include "render/render_target.h"
 #include "render/renderer.h"
+#include "setup/game_setup.h"
+#include "setup/scene_argument.h"
+#include "setup/showcase.h"
 
 namespace dc {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/camera.h"
-#include "platform/ease.h"
-#include "platform/scene.h"
-#include "platform/tween.h"
+#include "platform/camera/camera.h"
+#include "platform/core/scene.h"
+#include "platform/time/ease.h"
+#include "platform/time/tween.h"
 
 namespace dc {
 

@@ -5,10 +5,10 @@
 // stops a tween an earlier one started.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/base/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
 
 namespace dc {
 

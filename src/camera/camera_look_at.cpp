@@ -1,8 +1,8 @@
 #include "camera/camera_look_at.h"
 
-#include "platform/camera.h"
-#include "platform/math.h"
-#include "platform/scene.h"
+#include "platform/base/math.h"
+#include "platform/camera/camera.h"
+#include "platform/core/scene.h"
 
 namespace dc {
 

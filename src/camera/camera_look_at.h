@@ -3,8 +3,8 @@
 // centre.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 
 namespace dc {
 

@@ -1,6 +1,6 @@
 #include "camera/follow_player.h"
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace dc {
 

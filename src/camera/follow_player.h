@@ -2,9 +2,9 @@
 // keeps its own x: a companion that runs alongside on its own lane.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
 
 namespace dc {
 

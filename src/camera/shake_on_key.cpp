@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "camera/virtual_camera_shake.h"
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
 
 namespace dc {
 

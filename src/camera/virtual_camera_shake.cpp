@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/vcam.h"
-#include "platform/vcam_noise.h"
+#include "platform/camera/vcam.h"
+#include "platform/camera/vcam_noise.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/time/time.h"
 
 namespace dc {
 

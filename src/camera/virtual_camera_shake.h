@@ -4,9 +4,9 @@
 // a test scene) does.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
 
 namespace dc {
 

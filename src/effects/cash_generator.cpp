@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/ease.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/base/log.h"
+#include "platform/core/engine.h"
+#include "platform/time/ease.h"
+#include "platform/time/tween.h"
 #include "play/tap_controller.h"
 
 namespace dc {

@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/scene.h"
-#include "platform/sequence.h"
+#include "platform/base/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene.h"
+#include "platform/time/sequence.h"
 
 namespace dc {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/random.h"
-#include "platform/template_data.h"
-#include "platform/time.h"
+#include "platform/base/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/level/template_data.h"
+#include "platform/time/time.h"
 
 namespace dc {
 

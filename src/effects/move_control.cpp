@@ -1,11 +1,11 @@
 #include "effects/move_control.h"
 
-#include "platform/animation.h"
-#include "platform/character_controller.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/animation/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/physics.h"
 
 namespace dc {
 

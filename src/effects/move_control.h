@@ -8,10 +8,10 @@
 // (a walking pace at 60 fps is about 0.025).
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/base/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
 
 namespace dc {
 

@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/line_renderer.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render_data/line_renderer.h"
 
 namespace dc {
 

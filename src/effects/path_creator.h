@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/base/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
 
 namespace dc {
 

@@ -1,7 +1,7 @@
 #include "effects/rotate.h"
 
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/scene.h"
+#include "platform/time/time.h"
 
 namespace dc {
 

@@ -1,9 +1,9 @@
 // Spins its object at a constant rate about its own axes.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 
 namespace dc {
 

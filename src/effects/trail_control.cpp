@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/material.h"
-#include "platform/mesh.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh.h"
-#include "platform/time.h"
+#include "platform/core/scene.h"
+#include "platform/render_data/material.h"
+#include "platform/render_data/mesh.h"
+#include "platform/render_data/skinned_mesh.h"
+#include "platform/time/time.h"
 
 namespace dc {
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
 
 namespace dc {
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "effects/trail_control.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/material.h"
-#include "platform/mesh.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh.h"
+#include "platform/base/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/render_data/material.h"
+#include "platform/render_data/mesh.h"
+#include "platform/render_data/skinned_mesh.h"
 
 namespace dc {
 

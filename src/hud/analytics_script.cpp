@@ -3,8 +3,8 @@
 #include <string>
 
 #include "hud/progression.h"
-#include "platform/analytics.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/storage/analytics.h"
 
 namespace dc {
 

@@ -5,11 +5,11 @@
 
 #include "camera/camera_follow.h"
 #include "hud/ui_manager.h"
-#include "platform/hud.h"
-#include "platform/scene.h"
-#include "platform/text_label.h"
-#include "platform/tween.h"
-#include "platform/tween_preset.h"
+#include "platform/core/scene.h"
+#include "platform/hud/hud.h"
+#include "platform/hud/text_label.h"
+#include "platform/time/tween.h"
+#include "platform/time/tween_preset.h"
 #include "play/tap_controller.h"
 
 namespace dc {

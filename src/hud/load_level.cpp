@@ -3,8 +3,8 @@
 #include <string>
 
 #include "hud/progression.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/core/engine.h"
 
 namespace dc {
 

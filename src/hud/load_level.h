@@ -2,8 +2,8 @@
 // ("CurrentLevel"), or the first level on a first launch.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 
 namespace dc {
 

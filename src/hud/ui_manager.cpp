@@ -4,12 +4,12 @@
 
 #include "hud/analytics_script.h"
 #include "hud/progression.h"
-#include "platform/engine.h"
-#include "platform/hud.h"
-#include "platform/number_format.h"
-#include "platform/scene.h"
-#include "platform/text_label.h"
-#include "platform/tween_preset.h"
+#include "platform/base/number_format.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/hud/hud.h"
+#include "platform/hud/text_label.h"
+#include "platform/time/tween_preset.h"
 #include "play/tap_controller.h"
 
 namespace dc {

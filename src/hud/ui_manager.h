@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/ref.h"
-#include "platform/tween.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
+#include "platform/time/tween.h"
 
 namespace dc {
 

@@ -1,7 +1,7 @@
 #include "play/enemy.h"
 
-#include "platform/text_label.h"
-#include "platform/tween_preset.h"
+#include "platform/hud/text_label.h"
+#include "platform/time/tween_preset.h"
 
 namespace dc {
 

@@ -1,6 +1,6 @@
 #include "play/explosion.h"
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "play/game_manager.h"
 #include "play/obstacle.h"
 #include "play/tap_controller.h"

@@ -9,7 +9,7 @@
 //   startSequence(Explosion(*this, other.gameObject()));
 #pragma once
 
-#include "platform/sequence.h"
+#include "platform/time/sequence.h"
 
 namespace dc {
 

@@ -1,8 +1,8 @@
 #include "play/game_manager.h"
 
 #include "hud/progression.h"
-#include "platform/engine.h"
-#include "platform/tween_preset.h"
+#include "platform/core/engine.h"
+#include "platform/time/tween_preset.h"
 
 namespace dc {
 

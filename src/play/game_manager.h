@@ -3,10 +3,10 @@
 // remembers the level scene being played, so the next launch reopens it.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/ref.h"
-#include "platform/scene.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene.h"
 
 namespace dc {
 

@@ -3,10 +3,10 @@
 #include "effects/trail_manager.h"
 #include "hud/analytics_script.h"
 #include "hud/ui_manager.h"
-#include "platform/animation.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/tween.h"
+#include "platform/animation/animation.h"
+#include "platform/core/scene.h"
+#include "platform/time/time.h"
+#include "platform/time/tween.h"
 #include "play/tap_controller.h"
 
 namespace dc {

@@ -12,7 +12,7 @@
 //   startSequence(Obstacle(*this, other.gameObject()));
 #pragma once
 
-#include "platform/sequence.h"
+#include "platform/time/sequence.h"
 
 namespace dc {
 

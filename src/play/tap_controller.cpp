@@ -4,11 +4,11 @@
 
 #include "camera/camera_follow.h"
 #include "effects/trail_manager.h"
-#include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/nav_agent.h"
-#include "platform/physics.h"
+#include "platform/animation/animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/physics/physics.h"
 
 namespace dc {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/ref.h"
-#include "platform/scene.h"
-#include "platform/sequence.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene.h"
+#include "platform/time/sequence.h"
 
 namespace dc {
 

@@ -2,8 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/camera.h"
-#include "platform/scene.h"
+#include "platform/camera/camera.h"
+#include "platform/core/scene.h"
 
 namespace dc {
 

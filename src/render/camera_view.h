@@ -2,7 +2,7 @@
 // view, position and rotation at the end of the frame.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 namespace dc {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/paths.h"
+#include "platform/storage/paths.h"
 #include "render/texture_cache.h"
 
 namespace dc::gl {

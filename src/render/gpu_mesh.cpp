@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/mesh.h"
+#include "platform/render_data/mesh.h"
 #include "render/mesh_faces.h"
 
 namespace dc::gl {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "render/gl_object.h"
 
 namespace dc {

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "platform/hud.h"
-#include "platform/scene.h"
-#include "platform/text_label.h"
+#include "platform/core/scene.h"
+#include "platform/hud/hud.h"
+#include "platform/hud/text_label.h"
 #include "render/font_cache.h"
 #include "render/quad_builders.h"
 #include "render/texture_cache.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/file_write.h"
+#include "platform/storage/file_write.h"
 
 namespace dc {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/mesh.h"
+#include "platform/render_data/mesh.h"
 
 namespace dc::gl {
 

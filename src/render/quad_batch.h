@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "render/gl_object.h"
 
 namespace dc::gl {

@@ -3,7 +3,7 @@
 // the HUD of every canvas (drawn last, in screen pixels).
 #pragma once
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "render/quad_batch.h"
 
 namespace dc {

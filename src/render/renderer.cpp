@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/material.h"
-#include "platform/mesh.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh.h"
+#include "platform/core/scene.h"
+#include "platform/render_data/material.h"
+#include "platform/render_data/mesh.h"
+#include "platform/render_data/skinned_mesh.h"
 #include "render/font_cache.h"
 #include "render/gpu_mesh.h"
 #include "render/quad_batch.h"

@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "render/camera_view.h"
 
 namespace dc {

@@ -2,10 +2,10 @@
 
 #include <stb_image.h>
 
-#include "platform/file_read.h"
-#include "platform/limits.h"
-#include "platform/material.h"
-#include "platform/paths.h"
+#include "platform/base/limits.h"
+#include "platform/render_data/material.h"
+#include "platform/storage/file_read.h"
+#include "platform/storage/paths.h"
 
 namespace dc::gl {
 

@@ -3,12 +3,12 @@
 #include "render/quad_builders.h"
 #include "render/texture_cache.h"
 
-#include "platform/hud.h"
-#include "platform/line_renderer.h"
-#include "platform/particles.h"
-#include "platform/scene.h"
-#include "platform/sprite.h"
-#include "platform/text_label.h"
+#include "platform/core/scene.h"
+#include "platform/hud/hud.h"
+#include "platform/hud/text_label.h"
+#include "platform/render_data/line_renderer.h"
+#include "platform/render_data/particles.h"
+#include "platform/render_data/sprite.h"
 
 namespace dc::gl {
 

@@ -3,7 +3,7 @@
 // ratio, through resizes and rotations.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 namespace dc::web {
 

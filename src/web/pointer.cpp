@@ -2,7 +2,7 @@
 
 #include <emscripten/html5.h>
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 #include "web/canvas.h"
 
 namespace dc::web {

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 namespace dc {
 class Input;

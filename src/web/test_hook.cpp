@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "web/web_game.h"
 
 using dc::web::WebGame;

@@ -2,11 +2,11 @@
 
 #include <emscripten.h>
 
-#include "app/game_setup.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "render/render_target.h"
 #include "render/renderer.h"
+#include "setup/game_setup.h"
 #include "web/canvas.h"
 #include "web/gl_context.h"
 #include "web/pointer.h"

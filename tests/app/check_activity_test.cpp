@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/check_rules.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

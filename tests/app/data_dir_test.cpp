@@ -1,8 +1,8 @@
 // The data folder through the real binary: one dashcut process at a time per
-// folder (the lock of platform/data_dir_lock.h), a --data-dir that cannot be
+// folder (the lock of platform/storage/data_dir_lock.h), a --data-dir that cannot be
 // a folder refused in one line, and the data warnings that every command
 // shows on stderr.
-#include "platform/data_dir_lock.h"
+#include "platform/storage/data_dir_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/settings.h"
-#include "platform/trace.h"
+#include "platform/base/log.h"
+#include "platform/base/trace.h"
+#include "platform/storage/settings.h"
 #include "support/engine_fixture.h"
 #include "support/run_dashcut.h"
 

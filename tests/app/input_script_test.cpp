@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "app/input_script.h"
-#include "platform/input.h"
-#include "platform/limits.h"
+#include "platform/base/limits.h"
+#include "platform/core/input.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/game_setup.h"
-#include "platform/engine.h"
-#include "platform/navigation.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/navigation/navigation.h"
 #include "play/game_manager.h"
 #include "play/tap_controller.h"
+#include "setup/game_setup.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

@@ -10,13 +10,13 @@
 #include <string>
 #include <thread>
 
-#include "app/game_setup.h"
 #include "app/input_script.h"
 #include "app/sim.h"
 #include "app/solve_options.h"
 #include "app/solve_run.h"
-#include "platform/engine.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/time/time.h"
+#include "setup/game_setup.h"
 #include "support/engine_fixture.h"
 #include "support/run_dashcut.h"
 

@@ -2,8 +2,8 @@
 // zoom, each started on request and run by the tween library.
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/time.h"
+#include "platform/camera/camera.h"
+#include "platform/time/time.h"
 #include "play/game_fixture.h"
 
 namespace dc::test {

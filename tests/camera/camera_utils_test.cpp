@@ -5,17 +5,17 @@
 #include <cmath>
 #include <string>
 
-#include "app/game_setup.h"
 #include "camera/camera_look_at.h"
 #include "camera/follow_player.h"
 #include "camera/shake_on_key.h"
 #include "camera/virtual_camera_shake.h"
-#include "platform/camera.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/vcam.h"
-#include "platform/vcam_noise.h"
-#include "platform/vcam_setup.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/vcam.h"
+#include "platform/camera/vcam_noise.h"
+#include "platform/camera/vcam_setup.h"
+#include "platform/core/scene.h"
+#include "platform/time/time.h"
+#include "setup/game_setup.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
 #include "effects/cash_generator.h"
-#include "platform/engine.h"
-#include "platform/level_loader.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/level/level_loader.h"
 #include "play/tap_controller.h"
+#include "setup/game_setup.h"
 #include "support/engine_fixture.h"
 
 namespace dc::test {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
 #include "effects/collect_anim.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/level_loader.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/base/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/level/level_loader.h"
+#include "platform/time/time.h"
 #include "play/game_fixture.h"
+#include "setup/game_setup.h"
 #include "support/engine_fixture.h"
 
 namespace dc::test {

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "app/game_setup.h"
-#include "platform/engine.h"
-#include "platform/level_loader.h"
-#include "platform/particles.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/level/level_loader.h"
+#include "platform/render_data/particles.h"
+#include "platform/time/time.h"
+#include "setup/game_setup.h"
 #include "support/engine_fixture.h"
 
 namespace dc::test {

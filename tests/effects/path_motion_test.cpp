@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
 #include "effects/move_control.h"
 #include "effects/path_creator.h"
 #include "effects/rotate.h"
-#include "platform/animation.h"
-#include "platform/camera.h"
-#include "platform/character_controller.h"
-#include "platform/line_renderer.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/animation/animation.h"
+#include "platform/camera/camera.h"
+#include "platform/core/scene.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/physics.h"
+#include "platform/render_data/line_renderer.h"
+#include "platform/time/time.h"
+#include "setup/game_setup.h"
 #include "support/case_name.h"
 #include "support/engine_fixture.h"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "effects/trail_control.h"
-#include "platform/material.h"
-#include "platform/mesh.h"
-#include "platform/skinned_mesh.h"
-#include "platform/tween.h"
+#include "platform/render_data/material.h"
+#include "platform/render_data/mesh.h"
+#include "platform/render_data/skinned_mesh.h"
+#include "platform/time/tween.h"
 #include "play/game_fixture.h"
 
 namespace dc::test {

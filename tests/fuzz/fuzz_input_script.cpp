@@ -7,7 +7,7 @@
 
 #include "app/input_script.h"
 #include "fuzz_support.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 namespace {
 

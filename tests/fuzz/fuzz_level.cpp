@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/game_setup.h"
 #include "app/input_script.h"
 #include "fuzz_support.h"
-#include "platform/engine.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/time/time.h"
+#include "setup/game_setup.h"
 
 namespace {
 

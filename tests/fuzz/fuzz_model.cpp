@@ -8,10 +8,10 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/mesh.h"
-#include "platform/model.h"
-#include "platform/scene.h"
-#include "platform/skinned_mesh.h"
+#include "platform/core/scene.h"
+#include "platform/render_data/mesh.h"
+#include "platform/render_data/model.h"
+#include "platform/render_data/skinned_mesh.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/navigation.h"
-#include "platform/navmesh_set.h"
+#include "platform/navigation/navigation.h"
+#include "platform/navigation/navmesh_set.h"
 
 namespace {
 

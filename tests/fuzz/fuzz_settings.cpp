@@ -8,9 +8,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/log.h"
-#include "platform/settings.h"
-#include "platform/trace.h"
+#include "platform/base/log.h"
+#include "platform/base/trace.h"
+#include "platform/storage/settings.h"
 
 namespace {
 constexpr int32_t kUnset = -123456789;

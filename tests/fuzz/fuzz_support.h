@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/game_setup.h"
 #include "app/scratch_dir.h"
-#include "platform/engine.h"
-#include "platform/model.h"
+#include "platform/core/engine.h"
+#include "platform/render_data/model.h"
+#include "setup/game_setup.h"
 
 namespace dc::fuzz {
 

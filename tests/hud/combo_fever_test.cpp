@@ -3,10 +3,10 @@
 // (also with no fever on), and the camera's fever zoom.
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/hud.h"
-#include "platform/text_label.h"
-#include "platform/time.h"
+#include "platform/camera/camera.h"
+#include "platform/hud/hud.h"
+#include "platform/hud/text_label.h"
+#include "platform/time/time.h"
 #include "play/cut_helpers.h"
 
 namespace dc::test {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/text_label.h"
+#include "platform/hud/text_label.h"
 #include "play/game_fixture.h"
 
 namespace dc::test {

@@ -1,12 +1,12 @@
-#include "platform/analytics.h"
+#include "platform/storage/analytics.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/log.h"
-#include "platform/trace.h"
+#include "platform/base/log.h"
+#include "platform/base/trace.h"
 #include "support/engine_fixture.h"
 #include "support/run_dashcut.h"
 

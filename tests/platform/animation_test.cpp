@@ -1,12 +1,12 @@
-#include "platform/animation.h"
+#include "platform/animation/animation.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "platform/level_loader.h"
-#include "platform/limits.h"
-#include "platform/time.h"
+#include "platform/base/limits.h"
+#include "platform/level/level_loader.h"
+#include "platform/time/time.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/game_setup.h"
 #include "app/input_script.h"
-#include "platform/camera.h"
-#include "platform/nav_agent.h"
-#include "platform/navigation.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/camera/camera.h"
+#include "platform/core/scene.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+#include "setup/game_setup.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/character_controller.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/physics.h"
 #include "support/case_name.h"
 #include "support/engine_fixture.h"
 

@@ -6,9 +6,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/animation.h"
-#include "platform/animation_clip.h"
-#include "platform/animation_pose.h"
+#include "platform/animation/animation.h"
+#include "platform/animation/animation_clip.h"
+#include "platform/animation/animation_pose.h"
 
 namespace dc {
 namespace {

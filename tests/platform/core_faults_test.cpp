@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/level_loader.h"
-#include "platform/scene_system.h"
-#include "platform/time.h"
+#include "platform/core/scene_system.h"
+#include "platform/level/level_loader.h"
+#include "platform/time/time.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

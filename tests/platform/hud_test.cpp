@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "platform/hud.h"
-#include "platform/hud_setup.h"
-#include "platform/text_label.h"
+#include "platform/hud/hud.h"
+#include "platform/hud/hud_setup.h"
+#include "platform/hud/text_label.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

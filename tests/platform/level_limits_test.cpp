@@ -1,4 +1,4 @@
-// The limits of platform/limits.h as level files meet them: a tree deeper
+// The limits of platform/base/limits.h as level files meet them: a tree deeper
 // than kHierarchyDepth, a scene expanding past kSceneObjects, a file over
 // kDataFileBytes. Each is refused whole with one line naming the file.
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/level_loader.h"
-#include "platform/limits.h"
+#include "platform/base/limits.h"
+#include "platform/level/level_loader.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

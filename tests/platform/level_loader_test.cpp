@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/level_loader.h"
+#include "platform/level/level_loader.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

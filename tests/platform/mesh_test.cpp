@@ -4,8 +4,8 @@
 
 #include "support/case_name.h"
 
-#include "platform/material.h"
-#include "platform/mesh.h"
+#include "platform/render_data/material.h"
+#include "platform/render_data/mesh.h"
 
 namespace dc {
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/limits.h"
-#include "platform/model.h"
+#include "platform/base/limits.h"
+#include "platform/render_data/model.h"
 #include "support/case_name.h"
 #include "support/engine_fixture.h"
 #include "support/gltf_builder.h"

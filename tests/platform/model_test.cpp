@@ -7,10 +7,10 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/animation.h"
-#include "platform/model.h"
-#include "platform/render_setup.h"
-#include "platform/skinned_mesh.h"
+#include "platform/animation/animation.h"
+#include "platform/render_data/model.h"
+#include "platform/render_data/render_setup.h"
+#include "platform/render_data/skinned_mesh.h"
 #include "support/arm_model.h"
 #include "support/engine_fixture.h"
 

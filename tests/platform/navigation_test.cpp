@@ -3,11 +3,11 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/nav_agent.h"
-#include "platform/navigation.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/scene.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+#include "platform/time/time.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
-#include "platform/engine.h"
-#include "platform/limits.h"
-#include "platform/navigation.h"
-#include "platform/navmesh_set.h"
-#include "platform/scene.h"
+#include "platform/base/limits.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/navigation/navigation.h"
+#include "platform/navigation/navmesh_set.h"
+#include "setup/game_setup.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

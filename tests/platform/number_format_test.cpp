@@ -6,7 +6,7 @@
 #include <locale>
 #include <string>
 
-#include "platform/number_format.h"
+#include "platform/base/number_format.h"
 
 namespace dc {
 namespace {

@@ -2,9 +2,9 @@
 // scaled time, and effects never touch the game's random numbers.
 #include <gtest/gtest.h>
 
-#include "platform/hud_setup.h"
-#include "platform/particles.h"
-#include "platform/time.h"
+#include "platform/hud/hud_setup.h"
+#include "platform/render_data/particles.h"
+#include "platform/time/time.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

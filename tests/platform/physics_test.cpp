@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/time/time.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

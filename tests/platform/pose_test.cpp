@@ -6,11 +6,11 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/animation.h"
-#include "platform/animation_pose.h"
-#include "platform/model.h"
-#include "platform/render_setup.h"
-#include "platform/time.h"
+#include "platform/animation/animation.h"
+#include "platform/animation/animation_pose.h"
+#include "platform/render_data/model.h"
+#include "platform/render_data/render_setup.h"
+#include "platform/time/time.h"
 #include "support/arm_model.h"
 #include "support/engine_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_renderer.h"
-#include "platform/sprite.h"
-#include "platform/text_label.h"
+#include "platform/hud/text_label.h"
+#include "platform/render_data/line_renderer.h"
+#include "platform/render_data/sprite.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

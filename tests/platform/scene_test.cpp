@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scene_system.h"
-#include "platform/time.h"
-#include "platform/tween.h"
+#include "platform/core/scene_system.h"
+#include "platform/time/time.h"
+#include "platform/time/tween.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/time.h"
+#include "platform/time/time.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

@@ -1,4 +1,4 @@
-#include "platform/settings.h"
+#include "platform/storage/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/trace.h"
+#include "platform/base/log.h"
+#include "platform/base/trace.h"
 #include "support/engine_fixture.h"
 #include "support/run_dashcut.h"
 

@@ -7,8 +7,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/model.h"
-#include "platform/skinned_mesh.h"
+#include "platform/render_data/model.h"
+#include "platform/render_data/skinned_mesh.h"
 #include "support/arm_model.h"
 #include "support/engine_fixture.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ease.h"
-#include "platform/time.h"
-#include "platform/tween.h"
-#include "platform/tween_preset.h"
+#include "platform/time/ease.h"
+#include "platform/time/time.h"
+#include "platform/time/tween.h"
+#include "platform/time/tween_preset.h"
 #include "support/engine_fixture.h"
 
 namespace dc {

@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/camera.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/vcam.h"
-#include "platform/vcam_noise.h"
-#include "platform/vcam_setup.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/vcam.h"
+#include "platform/camera/vcam_noise.h"
+#include "platform/camera/vcam_setup.h"
+#include "platform/core/scene.h"
+#include "platform/time/time.h"
 #include "support/case_name.h"
 #include "support/engine_fixture.h"
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "effects/cash_generator.h"
-#include "platform/animation.h"
-#include "platform/hud.h"
-#include "platform/text_label.h"
-#include "platform/time.h"
+#include "platform/animation/animation.h"
+#include "platform/hud/hud.h"
+#include "platform/hud/text_label.h"
+#include "platform/time/time.h"
 #include "play/cut_helpers.h"
 #include "play/enemy.h"
 

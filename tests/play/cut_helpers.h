@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "play/game_fixture.h"
 
 namespace dc::test {

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
 #include "camera/camera_follow.h"
 #include "effects/trail_manager.h"
 #include "hud/analytics_script.h"
 #include "hud/ui_manager.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "play/game_manager.h"
 #include "play/tap_controller.h"
+#include "setup/game_setup.h"
 #include "support/engine_fixture.h"
 
 namespace dc::test {

@@ -3,8 +3,8 @@
 // hazard touched just after the last cut leaves the coins counted but no win.
 #include <gtest/gtest.h>
 
-#include "platform/animation.h"
-#include "platform/text_label.h"
+#include "platform/animation/animation.h"
+#include "platform/hud/text_label.h"
 #include "play/cut_helpers.h"
 
 namespace dc::test {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/animation.h"
-#include "platform/time.h"
+#include "platform/animation/animation.h"
+#include "platform/time/time.h"
 #include "play/explosion.h"
 #include "play/game_fixture.h"
 #include "play/obstacle.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <limits>
 
-#include "platform/settings.h"
-#include "platform/text_label.h"
-#include "platform/time.h"
+#include "platform/hud/text_label.h"
+#include "platform/storage/settings.h"
+#include "platform/time/time.h"
 #include "play/cut_helpers.h"
 
 namespace dc::test {

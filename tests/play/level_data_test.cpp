@@ -5,13 +5,13 @@
 
 #include <set>
 
-#include "platform/animation.h"
-#include "platform/camera.h"
-#include "platform/level_loader.h"
-#include "platform/nav_agent.h"
-#include "platform/physics.h"
-#include "platform/text_label.h"
-#include "platform/tween_preset.h"
+#include "platform/animation/animation.h"
+#include "platform/camera/camera.h"
+#include "platform/hud/text_label.h"
+#include "platform/level/level_loader.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/physics/physics.h"
+#include "platform/time/tween_preset.h"
 #include "play/enemy.h"
 #include "play/game_fixture.h"
 

@@ -6,10 +6,10 @@
 
 #include "effects/cash_generator.h"
 #include "effects/collect_anim.h"
-#include "platform/nav_agent.h"
-#include "platform/physics.h"
-#include "platform/text_label.h"
-#include "platform/tween_preset.h"
+#include "platform/hud/text_label.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/physics/physics.h"
+#include "platform/time/tween_preset.h"
 #include "play/game_fixture.h"
 
 namespace dc::test {

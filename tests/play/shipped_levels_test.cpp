@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/nav_agent.h"
-#include "platform/navigation.h"
-#include "platform/physics.h"
-#include "platform/tween_preset.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+#include "platform/time/tween_preset.h"
 #include "play/game_fixture.h"
 #include "support/run_dashcut.h"
 

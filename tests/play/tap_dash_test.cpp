@@ -2,10 +2,10 @@
 // out-of-moves failure, and the per-frame upkeep of the hero's controller.
 #include <gtest/gtest.h>
 
-#include "platform/animation.h"
-#include "platform/nav_agent.h"
-#include "platform/sprite.h"
-#include "platform/text_label.h"
+#include "platform/animation/animation.h"
+#include "platform/hud/text_label.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/render_data/sprite.h"
 #include "play/game_fixture.h"
 
 namespace dc::test {

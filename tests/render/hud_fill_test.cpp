@@ -3,9 +3,9 @@
 
 #include <fstream>
 
-#include "app/game_setup.h"
-#include "platform/hud.h"
+#include "platform/hud/hud.h"
 #include "render_fixture.h"
+#include "setup/game_setup.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <map>
 
-#include "platform/mesh.h"
+#include "platform/render_data/mesh.h"
 #include "render/mesh_faces.h"
 
 namespace {

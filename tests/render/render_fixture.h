@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/material.h"
-#include "platform/mesh.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/render_data/material.h"
+#include "platform/render_data/mesh.h"
 #include "render/egl_context.h"
 #include "render/image.h"
 #include "render/render_target.h"

@@ -3,10 +3,10 @@
 // trail copy blended over the ground at the alpha it was given.
 #include <gtest/gtest.h>
 
-#include "platform/hud.h"
-#include "platform/skinned_mesh.h"
-#include "platform/sprite.h"
-#include "platform/text_label.h"
+#include "platform/hud/hud.h"
+#include "platform/hud/text_label.h"
+#include "platform/render_data/skinned_mesh.h"
+#include "platform/render_data/sprite.h"
 #include "render_fixture.h"
 
 namespace {

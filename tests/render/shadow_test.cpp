@@ -5,7 +5,7 @@
 // map too.
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
+#include "platform/camera/camera.h"
 #include "render_fixture.h"
 
 namespace {

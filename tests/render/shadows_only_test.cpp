@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "platform/camera.h"
-#include "platform/model.h"
-#include "platform/skinned_mesh.h"
+#include "platform/camera/camera.h"
+#include "platform/render_data/model.h"
+#include "platform/render_data/skinned_mesh.h"
 #include "render_fixture.h"
 
 namespace {

@@ -3,11 +3,11 @@
 // its button answering a press.
 #include <gtest/gtest.h>
 
-#include "app/game_setup.h"
-#include "app/showcase.h"
-#include "platform/hud.h"
-#include "platform/text_label.h"
+#include "platform/hud/hud.h"
+#include "platform/hud/text_label.h"
 #include "render_fixture.h"
+#include "setup/game_setup.h"
+#include "setup/showcase.h"
 
 namespace {
 

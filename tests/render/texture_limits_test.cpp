@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/material.h"
+#include "platform/render_data/material.h"
 #include "render/texture_cache.h"
 #include "render_fixture.h"
 #include "support/engine_fixture.h"

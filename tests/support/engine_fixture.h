@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/physics_setup.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics_setup.h"
 
 namespace dc::test {
 

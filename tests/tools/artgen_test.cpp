@@ -32,8 +32,8 @@
 
 #include "gltf_writer.h"
 #include "models.h"
-#include "platform/animation.h"
-#include "platform/model.h"
+#include "platform/animation/animation.h"
+#include "platform/render_data/model.h"
 
 namespace dc::art {
 namespace {

@@ -1,0 +1,466 @@
+#include "platform/animation/animation.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/base/limits.h"
+#include "platform/base/log.h"
+#include "platform/base/trace.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/storage/file_read.h"
+#include "platform/storage/paths.h"
+#include "platform/time/time.h"
+
+namespace dc {
+
+namespace {
+
+using Json = nlohmann::json;
+
+const AnimatorState kNoState{};
+
+// Reads a controller without exceptions: every lookup checks the kind first,
+// and the first problem found is kept.
+class Reader {
+ public:
+  std::string problem;
+
+  bool fail(std::string text) {
+    if (problem.empty()) problem = std::move(text);
+    return false;
+  }
+
+  // Refuses keys outside `allowed`, so a misspelt "exittime" is not silently
+  // a transition without its condition.
+  bool onlyKeys(const Json& object, std::initializer_list<const char*> allowed,
+                const std::string& where) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      bool known = false;
+      for (const char* k : allowed) known = known || it.key() == k;
+      if (!known) return fail(where + ": unknown key \"" + it.key() + "\"");
+    }
+    return true;
+  }
+
+  const Json* member(const Json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+  }
+
+  bool string(const Json& object, const char* key, const std::string& where, std::string& out,
+              bool required) {
+    const Json* v = member(object, key);
+    if (!v) return required ? fail(where + ": missing \"" + key + "\"") : true;
+    if (!v->is_string() || v->get_ref<const std::string&>().empty())
+      return fail(where + ": \"" + key + "\" must be a non-empty string");
+    out = v->get<std::string>();
+    return true;
+  }
+
+  // A finite number >= `min` (or > `min` when `strict`).
+  bool number(const Json& object, const char* key, const std::string& where, double& out,
+              double min, bool strict) {
+    const Json* v = member(object, key);
+    if (!v) return true;
+    if (!v->is_number()) return fail(where + ": \"" + key + "\" must be a number");
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || d < min || (strict && d == min))
+      return fail(where + ": \"" + key + "\" must be " + (strict ? "> " : ">= ") +
+                  std::to_string(int(min)));
+    out = d;
+    return true;
+  }
+};
+
+std::string transitionLabel(size_t i) {
+  return "transition " + std::to_string(i + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// AnimatorController
+
+int AnimatorController::findState(std::string_view name) const {
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == name) return int(i);
+  return -1;
+}
+
+std::optional<AnimatorController> AnimatorController::parse(std::string_view text,
+                                                            std::string* error) {
+  Reader r;
+  AnimatorController c;
+  auto refuse = [&]() -> std::optional<AnimatorController> {
+    if (error) *error = r.problem;
+    return std::nullopt;
+  };
+
+  const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (root.is_discarded()) {
+    r.fail("not valid JSON");
+    return refuse();
+  }
+  if (!root.is_object()) {
+    r.fail("not a JSON object");
+    return refuse();
+  }
+  if (!r.onlyKeys(root, {"parameters", "default", "states", "transitions"}, "controller"))
+    return refuse();
+
+  // --- parameters
+  if (const Json* params = r.member(root, "parameters")) {
+    if (!params->is_object()) {
+      r.fail("\"parameters\" must be an object");
+      return refuse();
+    }
+    if (!r.onlyKeys(*params, {"triggers", "bools"}, "parameters")) return refuse();
+    if (const Json* triggers = r.member(*params, "triggers")) {
+      if (!triggers->is_array()) {
+        r.fail("parameters: \"triggers\" must be a list of names");
+        return refuse();
+      }
+      for (const Json& t : *triggers) {
+        if (!t.is_string() || t.get_ref<const std::string&>().empty()) {
+          r.fail("parameters: \"triggers\" must be a list of names");
+          return refuse();
+        }
+        if (!c.triggers.insert(t.get<std::string>()).second) {
+          r.fail("parameters: trigger \"" + t.get<std::string>() + "\" is declared twice");
+          return refuse();
+        }
+      }
+    }
+    if (const Json* bools = r.member(*params, "bools")) {
+      if (!bools->is_object()) {
+        r.fail("parameters: \"bools\" must be an object of name: initial value");
+        return refuse();
+      }
+      for (auto it = bools->begin(); it != bools->end(); ++it) {
+        if (!it.value().is_boolean()) {
+          r.fail("parameters: bool \"" + it.key() + "\" needs true or false");
+          return refuse();
+        }
+        if (it.key().empty() || c.triggers.count(it.key())) {
+          r.fail("parameters: \"" + it.key() + "\" is " +
+                 (it.key().empty() ? "an empty name" : "both a trigger and a bool"));
+          return refuse();
+        }
+        c.bools[it.key()] = it.value().get<bool>();
+      }
+    }
+  }
+
+  // --- states
+  const Json* states = r.member(root, "states");
+  if (!states || !states->is_array() || states->empty()) {
+    r.fail("\"states\" must be a non-empty list");
+    return refuse();
+  }
+  for (size_t i = 0; i < states->size(); ++i) {
+    const Json& s = (*states)[i];
+    std::string where = "state " + std::to_string(i + 1);
+    if (!s.is_object()) {
+      r.fail(where + ": must be an object");
+      return refuse();
+    }
+    AnimatorState state;
+    if (!r.string(s, "name", where, state.name, true)) return refuse();
+    where = "state \"" + state.name + "\"";
+    if (!r.onlyKeys(s, {"name", "clip", "loop", "speed", "length"}, where)) return refuse();
+    if (state.name == "Any") {
+      r.fail(where + ": \"Any\" is reserved for transitions from every state");
+      return refuse();
+    }
+    if (c.findState(state.name) >= 0) {
+      r.fail(where + ": declared twice");
+      return refuse();
+    }
+    state.clip = state.name;
+    if (!r.string(s, "clip", where, state.clip, false)) return refuse();
+    if (const Json* loop = r.member(s, "loop")) {
+      if (!loop->is_boolean()) {
+        r.fail(where + ": \"loop\" needs true or false");
+        return refuse();
+      }
+      state.loop = loop->get<bool>();
+    }
+    double speed = 1, length = 1;
+    if (!r.number(s, "speed", where, speed, 0, false)) return refuse();
+    if (!r.number(s, "length", where, length, 0, true)) return refuse();
+    state.speed = float(speed);
+    state.length = float(length);
+    c.states.push_back(std::move(state));
+  }
+
+  std::string defaultName;
+  if (!r.string(root, "default", "controller", defaultName, true)) return refuse();
+  c.defaultState = c.findState(defaultName);
+  if (c.defaultState < 0) {
+    r.fail("default state \"" + defaultName + "\" is not a state");
+    return refuse();
+  }
+
+  // --- transitions
+  if (const Json* transitions = r.member(root, "transitions")) {
+    if (!transitions->is_array()) {
+      r.fail("\"transitions\" must be a list");
+      return refuse();
+    }
+    for (size_t i = 0; i < transitions->size(); ++i) {
+      const Json& t = (*transitions)[i];
+      const std::string where = transitionLabel(i);
+      if (!t.is_object()) {
+        r.fail(where + ": must be an object");
+        return refuse();
+      }
+      if (!r.onlyKeys(t, {"from", "to", "trigger", "bools", "exitTime", "fade"}, where))
+        return refuse();
+      AnimatorTransition tr;
+      std::string from, to;
+      if (!r.string(t, "from", where, from, true) || !r.string(t, "to", where, to, true))
+        return refuse();
+      tr.from = from == "Any" ? AnimatorTransition::kAny : c.findState(from);
+      if (from != "Any" && tr.from < 0) {
+        r.fail(where + ": \"from\" names no state: \"" + from + "\"");
+        return refuse();
+      }
+      tr.to = c.findState(to);
+      if (tr.to < 0) {
+        r.fail(where + ": \"to\" names no state: \"" + to + "\"");
+        return refuse();
+      }
+      if (!r.string(t, "trigger", where, tr.trigger, false)) return refuse();
+      if (!tr.trigger.empty() && !c.triggers.count(tr.trigger)) {
+        r.fail(where + ": \"" + tr.trigger + "\" is not a declared trigger");
+        return refuse();
+      }
+      if (const Json* bools = r.member(t, "bools")) {
+        if (!bools->is_object()) {
+          r.fail(where + ": \"bools\" must be an object of name: value");
+          return refuse();
+        }
+        for (auto it = bools->begin(); it != bools->end(); ++it) {
+          if (!c.bools.count(it.key())) {
+            r.fail(where + ": \"" + it.key() + "\" is not a declared bool");
+            return refuse();
+          }
+          if (!it.value().is_boolean()) {
+            r.fail(where + ": bool \"" + it.key() + "\" needs true or false");
+            return refuse();
+          }
+          tr.bools.emplace_back(it.key(), it.value().get<bool>());
+        }
+      }
+      double exitTime = -1;
+      if (!r.number(t, "exitTime", where, exitTime, 0, false)) return refuse();
+      if (exitTime >= 0) tr.exitTime = exitTime;
+      if (!r.number(t, "fade", where, tr.fade, 0, false)) return refuse();
+      // Without a condition it would fire in every frame, forever.
+      if (tr.trigger.empty() && tr.bools.empty() && !tr.exitTime) {
+        r.fail(where + ": needs a trigger, a bool or an exitTime");
+        return refuse();
+      }
+      c.transitions.push_back(std::move(tr));
+    }
+  }
+  return c;
+}
+
+std::optional<AnimatorController> AnimatorController::load(const std::filesystem::path& file,
+                                                           std::string* error) {
+  // Over limits::kDataFileBytes it is refused before any of it is read.
+  const std::string label = "controller " + file.string();
+  const auto text = readFileCapped(file, label, limits::kDataFileBytes, error);
+  if (!text) return std::nullopt;
+  std::string problem;
+  auto c = parse(*text, &problem);
+  if (!c && error) *error = label + ": " + problem;
+  return c;
+}
+
+// ---------------------------------------------------------------------------
+// Animator
+
+void Animator::declareFields(FieldList<Animator>& f) {
+  f.add("controller", &Animator::controller);
+}
+
+std::string Animator::validateFields() {
+  std::string error;
+  return loadController(&error) ? std::string() : error;
+}
+
+bool Animator::loadController(std::string* error) {
+  loadTried_ = true;
+  if (controller.value.empty()) {
+    if (error) *error = "no controller file given";
+    return false;
+  }
+  std::string problem;
+  auto file = resolveAsset(engine().config().assetsDir, controller.value, &problem);
+  if (!file) {
+    if (error) *error = "controller: " + problem;
+    return false;
+  }
+  auto parsed = AnimatorController::load(*file, &problem);
+  if (!parsed) {
+    // Named as the level wrote it: that is the path the designer can find.
+    if (error) {
+      const std::string full = file->string();
+      *error = problem;
+      if (const size_t at = error->find(full); at != std::string::npos)
+        error->replace(at, full.size(), "\"" + controller.value + "\"");
+    }
+    return false;
+  }
+  setController(std::move(*parsed));
+  return true;
+}
+
+void Animator::setController(AnimatorController c) {
+  auto shared = std::make_shared<AnimatorController>(std::move(c));
+  bools_ = shared->bools;
+  setTriggers_.clear();
+  controller_ = std::move(shared);
+  loadTried_ = true;
+  current_ = controller_->defaultState;
+  previous_ = -1;
+  fade_ = 0;
+  enteredAt_ = Time::clock();
+}
+
+void Animator::awake() {
+  // Clones skip the level check: read the file now. One made by code with no
+  // path yet is given its controller by that code.
+  if (!controller_ && !loadTried_ && !controller.value.empty()) {
+    std::string error;
+    if (!loadController(&error)) engine().log().line("animator " + objectPath() + ": " + error);
+  }
+  // The default state starts with the scene, not when the file was read.
+  if (controller_ && current_ == controller_->defaultState && previous_ < 0)
+    enteredAt_ = Time::clock();
+}
+
+std::string Animator::objectPath() const {
+  return gameObject().path();
+}
+
+void Animator::warnUnknown(std::string_view name, const char* kind) const {
+  if (!warned_.insert(std::string(name)).second) return;
+  engine().log().line("animator " + objectPath() + ": no " + kind + " \"" + std::string(name) +
+                      "\" in " + (controller.value.empty() ? "its controller" : controller.value));
+}
+
+void Animator::setTrigger(std::string_view name) {
+  engine().trace().trigger(objectPath(), name);
+  if (!controller_ || !controller_->triggers.count(name)) {
+    warnUnknown(name, "trigger");
+    return;
+  }
+  setTriggers_.insert(std::string(name));
+}
+
+void Animator::resetTrigger(std::string_view name) {
+  if (!controller_ || !controller_->triggers.count(name)) {
+    warnUnknown(name, "trigger");
+    return;
+  }
+  if (auto it = setTriggers_.find(name); it != setTriggers_.end()) setTriggers_.erase(it);
+}
+
+bool Animator::isTriggerSet(std::string_view name) const {
+  return setTriggers_.find(name) != setTriggers_.end();
+}
+
+void Animator::setBool(std::string_view name, bool value) {
+  auto it = bools_.find(name);
+  if (it == bools_.end()) {
+    warnUnknown(name, "bool");
+    return;
+  }
+  if (it->second == value) return;
+  it->second = value;
+  engine().trace().flag(objectPath(), name, value);
+}
+
+bool Animator::getBool(std::string_view name) const {
+  auto it = bools_.find(name);
+  if (it == bools_.end()) {
+    warnUnknown(name, "bool");
+    return false;
+  }
+  return it->second;
+}
+
+bool Animator::hasParameter(std::string_view name) const {
+  return controller_ && (controller_->triggers.count(name) || controller_->bools.count(name));
+}
+
+const AnimatorState& Animator::currentState() const {
+  return controller_ && current_ >= 0 ? controller_->states[size_t(current_)] : kNoState;
+}
+
+bool Animator::isInState(std::string_view name) const {
+  return controller_ && current_ >= 0 && currentState().name == name;
+}
+
+double Animator::normalizedTime() const {
+  const AnimatorState& s = currentState();
+  if (!controller_) return 0;
+  return (Time::clock() - enteredAt_) * Time::exact(s.speed) / Time::exact(s.length);
+}
+
+const AnimatorState* Animator::previousState() const {
+  if (!controller_ || previous_ < 0) return nullptr;
+  if (Time::clock() - enteredAt_ + Time::kTolerance >= fade_) return nullptr;
+  return &controller_->states[size_t(previous_)];
+}
+
+bool Animator::holds(const AnimatorTransition& t) const {
+  if (!t.trigger.empty() && !isTriggerSet(t.trigger)) return false;
+  for (const auto& [name, value] : t.bools) {
+    auto it = bools_.find(name);
+    if (it == bools_.end() || it->second != value) return false;
+  }
+  if (t.exitTime) {
+    // In exact scaled seconds, so "exitTime 1 of a 0.5 s clip" is 30 frames
+    // at 1/60 s and not 31 by rounding.
+    const AnimatorState& s = currentState();
+    const double speed = Time::exact(s.speed);
+    if (speed <= 0) return false;
+    const double needed = *t.exitTime * Time::exact(s.length) / speed;
+    if (Time::clock() - enteredAt_ + Time::kTolerance < needed) return false;
+  }
+  return true;
+}
+
+void Animator::enter(int state, double fade) {
+  previous_ = current_;
+  previousEnteredAt_ = enteredAt_;
+  current_ = state;
+  enteredAt_ = Time::clock();
+  fade_ = fade;
+}
+
+void Animator::update() {
+  if (!controller_ || current_ < 0) return;
+  const AnimatorTransition* fired = nullptr;
+  for (int pass = 0; pass < 2 && !fired; ++pass) {
+    const int from = pass == 0 ? AnimatorTransition::kAny : current_;
+    for (const AnimatorTransition& t : controller_->transitions) {
+      if (t.from != from) continue;
+      if (from == AnimatorTransition::kAny && t.to == current_ && t.trigger.empty()) continue;
+      if (holds(t)) {
+        fired = &t;
+        break;
+      }
+    }
+  }
+  if (!fired) return;
+  if (!fired->trigger.empty()) resetTrigger(fired->trigger);
+  enter(fired->to, fired->fade);
+}
+
+}  // namespace dc

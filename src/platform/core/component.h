@@ -1,0 +1,67 @@
+// Components: the game's behaviour, attached to scene objects.
+//
+// The engine calls a component at four moments:
+//   awake()          when its scene starts or its clone is made (registration);
+//   start()          once, before its first frame;
+//   update()         each frame while it is enabled and its object is active;
+//   onTriggerEnter() when the hero's collider begins touching a trigger
+//                    (delivered by the physics world after each fixed step).
+// Everything else (tween callbacks, sequence steps, HUD buttons) is a plain call.
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/ref.h"
+#include "platform/time/sequence.h"
+
+namespace dc {
+
+class Collider;
+class Engine;
+class GameObject;
+class Scene;
+
+class Component : public Handled {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *object_; }
+  Scene& scene() const;
+  Engine& engine() const;
+
+  // A disabled component gets no per-frame step; its sequences go on.
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on) { enabled_ = on; }
+
+  // Starts a timed sequence owned by this component. Its first step runs inside
+  // this call; the run ends when it returns, or when this component is
+  // destroyed or its object deactivated.
+  void startSequence(Sequence sequence);
+  // Ends every sequence this component owns.
+  void stopAllSequences();
+
+  // Name the component is registered under in level files.
+  std::string_view typeName() const;
+
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  // Called once when the component is destroyed, on its own or with its
+  // object; not when its whole scene unloads (the scene's tweens and
+  // sequences are gone by then). A sequence started here ends with it.
+  virtual void onDestroy() {}
+  // Called when its object becomes active or inactive in the hierarchy.
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* object_ = nullptr;  // the owner; outlives the component
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+};
+
+}  // namespace dc

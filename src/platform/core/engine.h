@@ -1,0 +1,127 @@
+// The engine: the services that outlive scenes, the active scene and the
+// frame loop.
+//
+// One frame, in this order (game code and tests rely on it):
+//   1. input is sampled;
+//   2. a scene load asked for in the previous frame happens: the old scene goes
+//      with its objects, sequences and tweens; the new scene's components all
+//      register (awake), then each first-runs (start);
+//   3. per-frame steps of active components in scene order (new components
+//      first-run before their first step);
+//   4. physics: scaled time accumulates; each fixed step that fits runs, and
+//      its trigger contacts are delivered right after it;
+//   5. tweens advance and run their callbacks;
+//   6. sequences whose wait is over run their next step, then the scene
+//      systems' frame end (poses, particles) reads the final transforms;
+//   7. objects destroyed during the frame are freed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/log.h"
+#include "platform/base/math.h"
+#include "platform/base/random.h"
+#include "platform/base/trace.h"
+#include "platform/core/fields.h"
+#include "platform/core/input.h"
+#include "platform/storage/analytics.h"
+#include "platform/storage/settings.h"
+
+namespace dc {
+
+class ModelCache;
+class Scene;
+class SceneSystem;
+class TemplateCache;
+
+struct EngineConfig {
+  std::filesystem::path assetsDir;
+  std::filesystem::path dataDir;
+  uint64_t seed = 1;
+  Vec2 screen{1080, 1920};
+  bool echoLog = true;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Trace& trace() { return trace_; }
+  Log& log() { return log_; }
+  Settings& settings() { return *settings_; }
+  Analytics& analytics() { return *analytics_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  ComponentRegistry& components() { return components_; }
+  TemplateCache& templates() { return *templates_; }
+  ModelCache& models() { return *models_; }
+  const EngineConfig& config() const { return config_; }
+  Vec2 screenSize() const { return config_.screen; }
+  void setScreenSize(Vec2 size) { config_.screen = size; }
+
+  // --- scene management
+  // The scene files by build index (0 the loader, 1 to 5 the levels), read
+  // from assets/build.json.
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  bool readBuildList(std::string* error);
+  // The scene that is playing; null before the first load or after a refused one.
+  Scene* scene() const { return scene_.get(); }
+  int activeBuildIndex() const;
+  // Loads the scene at that build index at the start of the next frame.
+  void loadScene(int buildIndex);
+  // Loads a scene now (before the first frame, from the command line); a file
+  // that breaks the level contract is refused with the message in `error`.
+  bool loadSceneNow(const std::filesystem::path& file, int buildIndex, std::string* error);
+  // Starts an empty scene at once (tests, tools): objects and components added
+  // to it register as they come.
+  Scene& startEmptyScene(int buildIndex = 1, std::string name = "empty");
+  // The message of the last refused load (a requested scene that failed).
+  const std::string& loadError() const { return loadError_; }
+
+  // Makes the services that every new scene gets (physics, navigation, HUD).
+  using SystemFactory = std::function<std::unique_ptr<SceneSystem>(Scene&)>;
+  void addSystemFactory(SystemFactory factory) { systemFactories_.push_back(std::move(factory)); }
+
+  // Runs one frame of `unscaledSeconds` (capped at 1/3 s).
+  void runFrame(double unscaledSeconds);
+  int64_t frame() const;
+
+  // Called at the end of every frame (the headless runner traces watched
+  // poses there).
+  std::function<void()> afterFrame;
+
+ private:
+  void startScene(std::unique_ptr<Scene> scene);
+  void unloadScene();
+
+  EngineConfig config_;
+  Trace trace_;
+  Log log_;
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<Analytics> analytics_;
+  Random random_;
+  Input input_;
+  ComponentRegistry components_;
+  std::unique_ptr<TemplateCache> templates_;
+  // Engine-wide, not per scene: the scene being loaded has no services yet,
+  // and every model it places must still be read only once.
+  std::unique_ptr<ModelCache> models_;
+  std::vector<std::string> buildList_;
+  std::vector<SystemFactory> systemFactories_;
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<Scene> pendingScene_;  // loaded, starts in the next frame
+  std::optional<int> pendingLoad_;
+  std::string loadError_;
+  double physicsAccumulator_ = 0;
+};
+
+}  // namespace dc

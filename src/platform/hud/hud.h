@@ -1,0 +1,221 @@
+// The 2D HUD as data: a canvas, rectangles laid out on it, images, buttons.
+// The renderer draws it; the game and the tests read and write it.
+//
+// [SECTION] Canvas    — scales the portrait reference resolution to the screen
+// [SECTION] HudRect   — anchors, pivot, size and offset inside the parent
+// [SECTION] HudImage  — colour, texture, a fill amount held in [0, 1]
+// [SECTION] Button    — a press calls an operation bound by name in level data
+// [SECTION] Geometry  — a HUD object's rectangle on the screen
+// [SECTION] HudSystem — layout on screen changes, button presses after input
+//
+// HUD objects are ordinary scene objects under an object with a Canvas. Their
+// world positions are in canvas units (the canvas object's local space, origin
+// at the canvas's bottom-left corner, y up), so tweens and game code move,
+// scale and hide them like any other object, and the drawing follows their
+// position, scale and active flags. Panels are plain objects shown and hidden.
+// Text labels (text_label.h) under a canvas are HUD labels; level files name
+// the image component "Image".
+//
+// Draw order is depth first through the canvas's children in child order:
+// later siblings are drawn over earlier ones, and the topmost button under a
+// press takes it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/base/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene_system.h"
+
+namespace dc {
+
+class Engine;
+class GameObject;
+class Scene;
+
+// [SECTION] Canvas
+// The root of a HUD. One canvas unit is `scale()` screen pixels, where
+//   match 0 (the default): scale = screen width / reference width, so the
+//     canvas is always 1080 units wide and a taller screen gets a taller canvas;
+//   match 1: scale = screen height / reference height (1920 units high);
+//   in between: the scales are blended in log space (0.5 is their geometric mean).
+// The canvas covers the whole screen: size() = screen size / scale.
+class Canvas : public Component {
+ public:
+  Vec2 referenceResolution{1080, 1920};
+  float match = 0;  // 0 match width .. 1 match height; clamped
+
+  static void declareFields(FieldList<Canvas>& f);
+  std::string validateFields();
+
+  void awake() override { refresh(); }
+  // Reads the engine's screen size again (the HUD system calls it when the
+  // screen changes).
+  void refresh();
+  // The screen size in pixels the layout was made for.
+  Vec2 screen() const;
+  float scale() const;
+  Vec2 size() const;
+
+  // The scale of a screen for a reference resolution and a match value.
+  static float scaleFor(Vec2 screen, Vec2 reference, float match);
+
+ private:
+  void ensureRefreshed() const;
+  mutable bool refreshed_ = false;
+  mutable Vec2 screen_{0};
+  mutable float scale_ = 1;
+};
+
+// [SECTION] HudRect
+// A rectangle inside the parent's rectangle (the canvas's, or the parent
+// HudRect's), in the parent's local units:
+//   anchorMin / anchorMax — fractions of the parent's rectangle (0,0 its
+//     bottom-left, 1,1 its top-right); equal anchors pin a point, apart they
+//     stretch the rectangle with the parent;
+//   size   — width and height added to the span of the anchors (the whole size
+//     for pinned anchors, a margin for stretched ones);
+//   pivot  — the point of the rectangle (fractions of its size) that sits at
+//     the object's position, and around which it scales;
+//   offset — the pivot's distance from its anchor point, lerp(anchorMin,
+//     anchorMax, pivot) of the parent's rectangle.
+// The layout writes the object's local x and y (z is kept) once, when the
+// component registers, and again when the canvas changes size (keeping each
+// rectangle's offset). Between those, the transform is the truth: a tween that
+// moves the object moves the rectangle, and offset() reads where it now is.
+class HudRect : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 size{100, 100};
+
+  static void declareFields(FieldList<HudRect>& f);
+
+  void awake() override;
+
+  // Width and height of the rectangle in its own local units.
+  Vec2 rectSize() const;
+  // The rectangle in the object's local space: [min, max], the pivot at 0.
+  Vec2 localMin() const { return -pivot * rectSize(); }
+  Vec2 localMax() const { return (Vec2{1} - pivot) * rectSize(); }
+
+  // The pivot's distance from its anchor point, read from the transform.
+  Vec2 offset() const;
+  void setOffset(Vec2 offset);
+  // Writes the local x and y from the anchors and the offset.
+  void layout();
+
+ private:
+  friend class HudSystem;
+  // The parent's rectangle in the parent's local space.
+  void parentRect(Vec2& min, Vec2& max) const;
+  Vec2 anchorPoint() const;
+  Vec2 offset_{0};  // the level value, until the first layout
+  bool laidOut_ = false;
+};
+
+// [SECTION] HudImage
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+enum class FillOrigin { Left, Right, Bottom, Top };
+
+// A coloured, optionally textured rectangle (its object's HudRect), named
+// "Image" in level files. With a
+// fill method only a part is drawn: `fillAmount` of it, from `fillOrigin`
+// (for a radial fill, clockwise from that side of the centre).
+class HudImage : public Component {
+ public:
+  Color color;
+  AssetPath texture;  // inside assets/; empty draws the plain colour
+
+  static void declareFields(FieldList<HudImage>& f);
+  std::string validateFields();
+
+  // Always in [0, 1]: a value set outside is stored as the nearer end (NaN
+  // as 0), and a level value outside reads clamped too.
+  float fillAmount() const;
+  void setFillAmount(float amount);
+
+  FillMethod fillMethod() const;
+  FillOrigin fillOrigin() const;
+  // The drawn part of a horizontal or vertical fill, in the object's local
+  // space (the whole rectangle for other methods).
+  void fillRect(Vec2& min, Vec2& max) const;
+
+ private:
+  float fillAmount_ = 1;
+  std::string fillMethod_ = "none";  // "none", "horizontal", "vertical", "radial"
+  std::string fillOrigin_ = "left";  // "left", "right", "bottom", "top"
+};
+
+// [SECTION] Button
+// A press (the primary pointer going down) inside the button's rectangle
+// calls `operation` on the `component` of the `target` object, e.g. target
+// the HUD's object, component "UiManager", operation "Continue". Components
+// offer operations by name with FieldList::operation; the binding is checked
+// when the level loads. Only a button whose object is active in the hierarchy
+// (on a shown panel) takes a press, and the press is not used up: the game
+// sees it as a tap as well.
+class Button : public Component {
+ public:
+  Ref<GameObject> target;
+  std::string component;
+  std::string operation;
+  bool interactable = true;
+
+  static void declareFields(FieldList<Button>& f);
+  // Refuses a binding that names no registered component, no operation of
+  // it, or a target without such a component; and a button without a HudRect.
+  std::string validateFields();
+
+  // Calls the bound operation now (a press does this). False, with a log
+  // line, when the target or its component is gone.
+  bool press();
+};
+
+// [SECTION] Geometry
+// The four corners of a HUD object's rectangle in screen pixels (top-left
+// origin, y down), in the order bottom-left, bottom-right, top-right,
+// top-left of the rectangle; rotation and scale included. None when the
+// object has no HudRect or no canvas above it.
+std::optional<std::array<Vec2, 4>> hudScreenCorners(const GameObject& object);
+// The axis-aligned bounds of those corners: {min, max} in pixels.
+struct ScreenRect {
+  Vec2 min{0}, max{0};
+  Vec2 centre() const { return (min + max) * 0.5f; }
+  bool contains(Vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
+};
+std::optional<ScreenRect> hudScreenRect(const GameObject& object);
+// True when a screen point lies inside the object's (possibly rotated)
+// rectangle, edges included. A rectangle scaled to nothing contains nothing.
+bool hudContains(const GameObject& object, Vec2 screenPoint);
+// The centre of the named object's rectangle in screen pixels (scripted
+// taps on HUD objects aim here); none when there is no such HUD object.
+std::optional<Vec2> hudScreenCentre(Scene& scene, std::string_view path);
+
+// [SECTION] HudSystem
+// Per scene: lays out rectangles that have not registered yet (hidden panels)
+// when the scene starts, lays everything out again when the screen changes
+// size, and hands a press to the topmost active button under it.
+class HudSystem : public SceneSystem {
+ public:
+  explicit HudSystem(Scene& scene) : scene_(scene) {}
+  void sceneStarted() override;
+  void frameInput() override;
+
+  // The topmost active, interactable button under a screen point, if any.
+  Button* buttonAt(Vec2 screenPoint) const;
+
+ private:
+  void relayout();
+  Scene& scene_;
+  Vec2 screen_{0};
+};
+
+}  // namespace dc

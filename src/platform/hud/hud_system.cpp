@@ -1,0 +1,71 @@
+// [SECTION] HudSystem of hud.h.
+#include <utility>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/hud/hud.h"
+
+namespace dc {
+
+namespace {
+
+// Through active objects in draw order: the last button found under the
+// point is the one drawn on top.
+void findTopButton(const GameObject& root, Vec2 point, Button*& top) {
+  forEachInTree(root, [&](const GameObject& object) {
+    if (!object.alive() || !object.activeSelf()) return false;
+    if (Button* b = object.getComponent<Button>())
+      if (b->enabled() && b->interactable && hudContains(object, point)) top = b;
+    return true;
+  });
+}
+
+}  // namespace
+
+void HudSystem::sceneStarted() {
+  screen_ = scene_.engine().screenSize();
+  // Rectangles on hidden objects have not registered; lay them out now so
+  // they are where the level puts them before anything reads or moves them.
+  for (auto& o : scene_.objects())
+    if (o->alive())
+      if (HudRect* r = o->getComponent<HudRect>())
+        if (!r->laidOut_) r->layout();
+}
+
+void HudSystem::frameInput() {
+  if (scene_.engine().screenSize() != screen_) relayout();
+  const Input& input = scene_.engine().input();
+  if (!input.pressBegan()) return;
+  // The press stays in Input: the game reads it as a tap in the same frame.
+  if (Button* b = buttonAt(input.pointerPosition())) b->press();
+}
+
+Button* HudSystem::buttonAt(Vec2 point) const {
+  Button* top = nullptr;
+  for (auto& o : scene_.objects()) {
+    if (!o->alive() || !o->getComponent<Canvas>()) continue;
+    // Nested canvases are searched with the outermost one.
+    const GameObject* p = o->parent();
+    while (p && !p->getComponent<Canvas>()) p = p->parent();
+    if (p || !o->activeInHierarchy()) continue;
+    findTopButton(*o, point, top);
+  }
+  return top;
+}
+
+void HudSystem::relayout() {
+  screen_ = scene_.engine().screenSize();
+  // Offsets are read under the old canvas size, then written under the new,
+  // so each rectangle keeps its place relative to its anchors.
+  std::vector<std::pair<HudRect*, Vec2>> rects;
+  for (auto& o : scene_.objects())
+    if (o->alive())
+      if (HudRect* r = o->getComponent<HudRect>()) rects.emplace_back(r, r->offset());
+  for (auto& o : scene_.objects())
+    if (o->alive())
+      if (Canvas* c = o->getComponent<Canvas>()) c->refresh();
+  for (auto& [rect, offset] : rects) rect->setOffset(offset);
+}
+
+}  // namespace dc

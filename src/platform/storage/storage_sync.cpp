@@ -1,0 +1,7 @@
+#include "platform/storage/storage_sync.h"
+
+namespace dc {
+
+void dataDirWritten() {}
+
+}  // namespace dc

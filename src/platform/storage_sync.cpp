@@ -1,7 +1,0 @@
-#include "platform/storage_sync.h"
-
-namespace dc {
-
-void dataDirWritten() {}
-
-}  // namespace dc

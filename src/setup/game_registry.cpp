@@ -1,0 +1,46 @@
+#include "setup/game_registry.h"
+
+#include "camera/camera_follow.h"
+#include "camera/camera_look_at.h"
+#include "camera/follow_player.h"
+#include "camera/shake_on_key.h"
+#include "camera/virtual_camera_shake.h"
+#include "effects/cash_generator.h"
+#include "effects/collect_anim.h"
+#include "effects/move_control.h"
+#include "effects/path_creator.h"
+#include "effects/rotate.h"
+#include "effects/trail_control.h"
+#include "effects/trail_manager.h"
+#include "hud/analytics_script.h"
+#include "hud/load_level.h"
+#include "hud/ui_manager.h"
+#include "platform/core/fields.h"
+#include "play/enemy.h"
+#include "play/game_manager.h"
+#include "play/tap_controller.h"
+
+namespace dc {
+
+void registerGameComponents(ComponentRegistry& registry) {
+  registry.add<TapController>("TapController");
+  registry.add<GameManager>("GameManager");
+  registry.add<Enemy>("Enemy");
+  registry.add<UiManager>("UiManager");
+  registry.add<LoadLevel>("LoadLevel");
+  registry.add<AnalyticsScript>("AnalyticsScript");
+  registry.add<CameraFollow>("CameraFollow");
+  registry.add<Trail_manager>("Trail_manager");
+  registry.add<Trail_control>("Trail_control");
+  registry.add<VirtualCameraShake>("VirtualCameraShake");
+  registry.add<CameraLookAt>("CameraLookAt");
+  registry.add<FollowPLayer>("FollowPLayer");
+  registry.add<ShakeOnKey>("ShakeOnKey");
+  registry.add<PathCreator>("PathCreator");
+  registry.add<Rotate>("Rotate");
+  registry.add<Move_control>("Move_control");
+  registry.add<CashGenerator>("CashGenerator");
+  registry.add<CollectAnim>("CollectAnim");
+}
+
+}  // namespace dc
