@@ -13,6 +13,7 @@
 #include "platform/core/scene.h"
 #include "platform/time/tween_preset.h"
 #include "play/enemy.h"
+#include "play/level_contract.h"
 #include "play/tap_controller.h"
 
 namespace dc {
@@ -24,7 +25,7 @@ constexpr size_t kCoinsPerBurst = 5;
 
 // What a cut takes for the enemy root: the contact collider's parent.
 const GameObject* contactRoot(const GameObject& o) {
-  return o.compareTag("Enemy") ? o.parent() : &o;
+  return o.compareTag(contract::kEnemyTag) ? o.parent() : &o;
 }
 
 // The objects the level plays as enemies, whether or not the list names them:
@@ -37,7 +38,7 @@ std::vector<const GameObject*> enemyRoots(const Scene& scene, const ActiveObject
   };
   for (const auto& o : scene.objects()) {
     if (!active(*o)) continue;
-    if (o->compareTag("Enemy") || o->getComponent<Enemy>()) note(contactRoot(*o));
+    if (o->compareTag(contract::kEnemyTag) || o->getComponent<Enemy>()) note(contactRoot(*o));
     if (o->getComponent<CashGenerator>()) note(o.get());
   }
   return roots;
@@ -49,14 +50,16 @@ const GameObject* findContact(const GameObject& root, Findings& out) {
   const GameObject* solid = nullptr;
   for (size_t i = 0; i < root.childCount(); ++i) {
     const GameObject* c = root.child(i);
-    if (!c->compareTag("Enemy")) continue;
+    if (!c->compareTag(contract::kEnemyTag)) continue;
     if (hasTrigger(*c)) return c;
     solid = c;
   }
   if (solid)
-    out.add(*solid, "tagged 'Enemy' but has no trigger collider: the hero can never cut it");
+    out.add(*solid, std::string("tagged '") + contract::kEnemyTag +
+                        "' but has no trigger collider: the hero can never cut it");
   else
-    out.add(root, "no child with a trigger collider tagged 'Enemy': the hero can never cut it");
+    out.add(root, std::string("no child with a trigger collider tagged '") + contract::kEnemyTag +
+                      "': the hero can never cut it");
   return nullptr;
 }
 
@@ -69,8 +72,9 @@ void checkEnemyComponent(const GameObject& root, const GameObject& contact, Find
     return;
   }
   if (const TweenPreset* sword = enemy->sword.get();
-      sword && !hasPreset(sword->gameObject(), "Cut"))
-    out.add(*owner, "Enemy.sword " + quoted(sword->gameObject()) + " has no preset tween 'Cut'");
+      sword && !hasPreset(sword->gameObject(), contract::kCutPreset))
+    out.add(*owner, "Enemy.sword " + quoted(sword->gameObject()) + " has no preset tween '" +
+                        contract::kCutPreset + "'");
   if (enemy->Level.empty()) out.add(*owner, "Enemy.Level is empty (the label's text)");
 }
 
@@ -105,9 +109,10 @@ void checkStructure(const GameObject& root, const ActiveObjects& active, Finding
   if (const GameObject* contact = findContact(root, out)) checkEnemyComponent(root, *contact, out);
   checkCoinBurst(root, out);
   if (const Animator* fall = root.getComponent<Animator>())
-    requireParameters(*fall, {"Fall"}, {}, out);
+    requireParameters(*fall, {contract::kFallTrigger}, {}, out);
   else
-    out.add(root, "no Animator on the enemy root (a cut sets its 'Fall')");
+    out.add(root, std::string("no Animator on the enemy root (a cut sets its '") +
+                      contract::kFallTrigger + "')");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/navigation/nav_agent.h"
+#include "play/level_contract.h"
 #include "play/tap_controller.h"
 
 namespace dc {
@@ -58,7 +59,8 @@ void checkHero(const TapController& hero, Findings& out) {
   // The loader refuses a hero without an Animator; its controller must
   // carry the names the controller sets.
   if (const Animator* animator = h.getComponent<Animator>())
-    requireParameters(*animator, {"Hit", "Exit"}, {"Run"}, out);
+    requireParameters(*animator, {contract::kHitTrigger, contract::kExitTrigger},
+                      {contract::kRunBool}, out);
   checkAgent(hero, out);
   // The failure sequences detach the sword from the hero.
   if (const GameObject* sword = hero.sword.get(); sword && !isUnder(*sword, h))

@@ -13,6 +13,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 #include "play/game_manager.h"
+#include "play/level_contract.h"
 #include "play/tap_controller.h"
 
 namespace dc {
@@ -61,10 +62,11 @@ void checkGround(const Scene& scene, const ActiveObjects& active, const TapContr
                  Findings& out) {
   LayerMask groundLayers;
   for (const auto& o : scene.objects())
-    if (active(*o) && o->compareTag("Ground") && o->getComponent<Collider>())
+    if (active(*o) && o->compareTag(contract::kGroundTag) && o->getComponent<Collider>())
       groundLayers.bits |= 1u << o->layer();
   if (!groundLayers.bits) {
-    out.add("no active collider tagged 'Ground': no tap can start a dash");
+    out.add(std::string("no active collider tagged '") + contract::kGroundTag +
+            "': no tap can start a dash");
   } else if (!(groundLayers.bits & hero.mask.bits)) {
     out.add(hero.gameObject(), "TapController.mask " + layerList(hero.mask) +
                                    " holds none of the ground's layers " + layerList(groundLayers) +
@@ -76,7 +78,7 @@ void checkGround(const Scene& scene, const ActiveObjects& active, const TapContr
 // collider is solid: a hazard without a trigger can never be touched.
 void checkHazards(const Scene& scene, const ActiveObjects& active, Findings& out) {
   for (const auto& o : scene.objects())
-    for (const char* tag : {"Barrel", "Obstacle"})
+    for (const char* tag : {contract::kBarrelTag, contract::kObstacleTag})
       if (active(*o) && o->compareTag(tag) && !hasTrigger(*o))
         out.add(*o, std::string("tagged '") + tag +
                         "' but has no trigger collider: the hero can never touch it");

@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/time/tween_preset.h"
 #include "play/game_manager.h"
+#include "play/level_contract.h"
 #include "play/tap_controller.h"
 
 namespace dc {
@@ -76,7 +77,7 @@ void checkHud(const UiManager& hud, const TapController& hero, Findings& out) {
       out.add(h,
               std::string("UiManager.") + name + " " + quoted(*panel) + " is shown at the start");
   if (const TweenPreset* fever = hud.feverPanel.get())
-    for (const char* id : {"Fever", "Normal"})
+    for (const char* id : {contract::kFeverPreset, contract::kNormalPreset})
       if (!hasPreset(fever->gameObject(), id))
         out.add(h, "UiManager.feverPanel " + quoted(fever->gameObject()) +
                        " has no preset tween '" + id + "'");
@@ -84,9 +85,10 @@ void checkHud(const UiManager& hud, const TapController& hero, Findings& out) {
 
 void checkDoor(const GameManager& registry, Findings& out) {
   // The door may be left empty; one that is set opens by its "Open".
-  if (const TweenPreset* door = registry.door.get(); door && !hasPreset(door->gameObject(), "Open"))
-    out.add(registry.gameObject(),
-            "GameManager.door " + quoted(door->gameObject()) + " has no preset tween 'Open'");
+  if (const TweenPreset* door = registry.door.get();
+      door && !hasPreset(door->gameObject(), contract::kOpenPreset))
+    out.add(registry.gameObject(), "GameManager.door " + quoted(door->gameObject()) +
+                                       " has no preset tween '" + contract::kOpenPreset + "'");
 }
 
 }  // namespace

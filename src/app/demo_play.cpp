@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/hud/hud.h"
 #include "platform/time/time.h"
+#include "play/level_contract.h"
 #include "play/tap_controller.h"
 #include "setup/game_setup.h"
 
@@ -57,8 +58,8 @@ double lastEntrySeconds(const InputScript& script, double dt) {
 const Button* continueButton(const GameObject& object) {
   if (!object.activeInHierarchy()) return nullptr;
   if (const Button* b = object.getComponent<Button>())
-    if (b->enabled() && b->interactable && b->component == "UiManager" &&
-        b->operation == "Continue")
+    if (b->enabled() && b->interactable && b->component == contract::kHudComponent &&
+        b->operation == contract::kContinueOperation)
       return b;
   for (size_t i = 0; i < object.childCount(); ++i)
     if (const Button* b = continueButton(*object.child(i))) return b;

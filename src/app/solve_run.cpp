@@ -7,6 +7,7 @@
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/time/time.h"
+#include "play/level_contract.h"
 #include "play/tap_controller.h"
 #include "setup/game_setup.h"
 
@@ -199,7 +200,7 @@ LevelState LevelRun::state() const {
     if (const GameObject* root = e.get()) s.enemies.push_back(root->position());
   for (const auto& o : engine_.scene()->objects())
     if (o->alive() && o->activeInHierarchy() &&
-        (o->compareTag("Barrel") || o->compareTag("Obstacle")))
+        (o->compareTag(contract::kBarrelTag) || o->compareTag(contract::kObstacleTag)))
       s.hazards.push_back(o->position());
   return s;
 }
@@ -243,16 +244,19 @@ bool replayWins(const SolveLevel& level, const std::string& scriptText,
   const int64_t lastTap = script.entries.empty() ? 0 : script.entries.back().frame.value_or(0);
   const int64_t limit = lastTap + int64_t(kMaxWaitSeconds / level.dt);
   const std::string& trace = engine.trace().captured();
+  // The trace writes an event's name as a JSON string.
+  const std::string failed = std::string("\"") + contract::kLevelFailEvent + "\"";
+  const std::string complete = std::string("\"") + contract::kLevelCompleteEvent + "\"";
   bool completed = false;
   for (int64_t frame = 1; frame <= limit; ++frame) {
     const size_t seen = trace.size();
     const double dt = player.prepareFrame(frame, Time::unscaledClock(), level.dt, engine.input());
     engine.runFrame(dt);
-    if (trace.find("\"LevelFail\"", seen) != std::string::npos) {
+    if (trace.find(failed, seen) != std::string::npos) {
       *why = "the replay fails the level in frame " + std::to_string(frame) + skipped;
       return false;
     }
-    completed = completed || trace.find("\"LevelComplete\"", seen) != std::string::npos;
+    completed = completed || trace.find(complete, seen) != std::string::npos;
     const UiManager* ui = UiManager::instance.get();
     if (completed && ui && shown(ui->winPanel)) {
       *winFrame = frame;

@@ -5,6 +5,7 @@
 #include "hud/progression.h"
 #include "platform/core/engine.h"
 #include "platform/storage/analytics.h"
+#include "play/level_contract.h"
 
 namespace dc {
 
@@ -31,12 +32,12 @@ void AnalyticsScript::OnPlayAnalytics() {
 void AnalyticsScript::LevelCompleteAnalytics() {
   level = advancedLevel(level);
   engine().settings().setInt(kLevelKey, level);
-  engine().analytics().progressionEvent(ProgressionStatus::Complete, "LevelComplete",
+  engine().analytics().progressionEvent(ProgressionStatus::Complete, contract::kLevelCompleteEvent,
                                         std::to_string(level));
 }
 
 void AnalyticsScript::LevelFailedAnalytics() {
-  engine().analytics().progressionEvent(ProgressionStatus::Fail, "LevelFail",
+  engine().analytics().progressionEvent(ProgressionStatus::Fail, contract::kLevelFailEvent,
                                         std::to_string(level));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/hud/text_label.h"
 #include "platform/time/tween.h"
 #include "platform/time/tween_preset.h"
+#include "play/level_contract.h"
 #include "play/tap_controller.h"
 
 namespace dc {
@@ -72,14 +73,14 @@ void UiManager::FeverEnd() {
   player->fireParticles->setActive(false);
   player->combo = 0;
   comboText->gameObject().setActive(false);
-  TweenPreset::restartById(feverPanel->gameObject(), "Normal");
+  TweenPreset::restartById(feverPanel->gameObject(), contract::kNormalPreset);
   if (CameraFollow* camera = CameraFollow::instance.get()) camera->ZoomOutLens();
 }
 
 void UiManager::FeverMode() {
   if (comboFill->fillAmount() < kFeverThreshold) return;
   player->feverMode = true;
-  TweenPreset::restartById(feverPanel->gameObject(), "Fever");
+  TweenPreset::restartById(feverPanel->gameObject(), contract::kFeverPreset);
   if (CameraFollow* camera = CameraFollow::instance.get()) camera->ZoomLens();
   player->fireParticles->setActive(true);
 }

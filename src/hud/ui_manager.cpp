@@ -10,6 +10,7 @@
 #include "platform/hud/hud.h"
 #include "platform/hud/text_label.h"
 #include "platform/time/tween_preset.h"
+#include "play/level_contract.h"
 #include "play/tap_controller.h"
 
 namespace dc {
@@ -40,7 +41,7 @@ void UiManager::declareFields(FieldList<UiManager>& f) {
   f.add("enemyCounterText", &UiManager::enemyCounterText);
   f.add("coinText", &UiManager::coinText);
   f.add("player", &UiManager::player);
-  f.operation("Continue", &UiManager::Continue);
+  f.operation(contract::kContinueOperation, &UiManager::Continue);
   f.operation("Retry", &UiManager::Retry);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/time/tween.h"
 #include "platform/time/tween_preset.h"
 #include "play/game_manager.h"
+#include "play/level_contract.h"
 #include "play/obstacle.h"
 #include "play/tap_controller.h"
 
@@ -53,7 +54,7 @@ Sequence TapController::CheckEnemy() {
   canPlay = false;
   if (!playsEnding) co_return;
   co_await wait(kGatherTime);
-  animator->setTrigger("Exit");
+  animator->setTrigger(contract::kExitTrigger);
   // A hazard touched since the last cut: the coins still count, but no win.
   if (!canWin) co_return;
   WalkOut();
@@ -117,7 +118,7 @@ void TapController::WalkOut() {
     agent->setDestination(registry->finalPos->position());
   }
   if (TweenPreset* door = registry ? registry->door.get() : nullptr)
-    TweenPreset::restartById(door->gameObject(), "Open");
+    TweenPreset::restartById(door->gameObject(), contract::kOpenPreset);
   SetTimeScale(1);
 }
 

@@ -12,6 +12,7 @@
 #include "play/enemy.h"
 #include "play/explosion.h"
 #include "play/game_manager.h"
+#include "play/level_contract.h"
 #include "play/obstacle.h"
 #include "play/tap_controller.h"
 
@@ -34,7 +35,7 @@ constexpr float kSlowMotionTime = 0.3f;
 // The enemy behind an "Enemy" contact that is still standing, or null: a
 // cut enemy's collider is "Untagged" and its component gone.
 Enemy* standingEnemy(GameObject& contact) {
-  if (!contact.compareTag("Enemy")) return nullptr;
+  if (!contact.compareTag(contract::kEnemyTag)) return nullptr;
   Enemy* enemy = contact.getComponentInParent<Enemy>();
   return enemy && !enemy->collided ? enemy : nullptr;
 }
@@ -45,10 +46,10 @@ void TapController::onTriggerEnter(Collider& other) {
   GameObject& touched = other.gameObject();
   if (Enemy* enemy = standingEnemy(touched); enemy && canPlay) {
     CutEnemy(*enemy, touched);
-  } else if (touched.compareTag("Barrel") && canPlay) {
+  } else if (touched.compareTag(contract::kBarrelTag) && canPlay) {
     canPlay = false;
     startSequence(Explosion(*this, touched));
-  } else if (touched.compareTag("Obstacle") && canPlay) {
+  } else if (touched.compareTag(contract::kObstacleTag) && canPlay) {
     canPlay = false;
     startSequence(Obstacle(*this, touched));
   }
@@ -62,7 +63,7 @@ void TapController::CutEnemy(Enemy& enemy, GameObject& contact) {
   engine().log().line("Hit");
   // Only this enemy's sword strikes; the others share the id.
   if (TweenPreset* stroke = enemy.sword.get())
-    TweenPreset::restartById(stroke->gameObject(), "Cut");
+    TweenPreset::restartById(stroke->gameObject(), contract::kCutPreset);
   const Ref<GameObject> root(contact.parent());
   std::erase(allEnemies, root);
   // Started after the removal, so it goes on only when this cut emptied the list.
@@ -95,7 +96,7 @@ void TapController::Defeat(GameObject& enemy) {
   if (CashGenerator* cash = enemy.getComponent<CashGenerator>()) cash->GenerateCash(at);
   if (GameManager* registry = GameManager::instance.get())
     scene().instantiate(registry->soulParticle, at, kIdentity);
-  if (Animator* fall = enemy.getComponent<Animator>()) fall->setTrigger("Fall");
+  if (Animator* fall = enemy.getComponent<Animator>()) fall->setTrigger(contract::kFallTrigger);
 }
 
 void TapController::FeedCombo() {

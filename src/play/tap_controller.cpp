@@ -9,6 +9,7 @@
 #include "platform/core/input.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/physics/physics.h"
+#include "play/level_contract.h"
 
 namespace dc {
 
@@ -70,7 +71,7 @@ void TapController::update() {
 void TapController::CheckAnimation() {
   NavMeshAgent* agent = navAgent.get();
   if (!agent) return;
-  animator->setBool("Run", glm::length(agent->velocity()) > 0);
+  animator->setBool(contract::kRunBool, glm::length(agent->velocity()) > 0);
 }
 
 void TapController::PruneEnemies() {

@@ -10,6 +10,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render_data/sprite.h"
 #include "platform/time/tween.h"
+#include "play/level_contract.h"
 #include "play/tap_controller.h"
 
 namespace dc {
@@ -46,10 +47,10 @@ void TapController::CheckRay() {
   const Ray ray = camera->screenPointToRay(engine().input().pointerPosition());
   RaycastHit hit;
   if (!physics->raycast(ray, kRayLength, mask, &hit)) return;
-  if (!hit.object || !hit.object->compareTag("Ground")) return;
+  if (!hit.object || !hit.object->compareTag(contract::kGroundTag)) return;
 
   hologramTrail->trail_alpha = kDashTrailAlpha;
-  animator->setTrigger("Hit");
+  animator->setTrigger(contract::kHitTrigger);
   const Ref<TapController> self(this);
   scene()
       .tweens()
@@ -79,7 +80,7 @@ void TapController::OutOfMoves() {
 
 void TapController::OnDashComplete() {
   if (canMoveCam) mainCamera->MoveCamera();
-  animator->setTrigger("Exit");
+  animator->setTrigger(contract::kExitTrigger);
   hologramTrail->trail_alpha = 0;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/core/fields.h"
 #include "play/enemy.h"
 #include "play/game_manager.h"
+#include "play/level_contract.h"
 #include "play/tap_controller.h"
 
 namespace dc {
@@ -26,7 +27,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<TapController>("TapController");
   registry.add<GameManager>("GameManager");
   registry.add<Enemy>("Enemy");
-  registry.add<UiManager>("UiManager");
+  registry.add<UiManager>(contract::kHudComponent);
   registry.add<LoadLevel>("LoadLevel");
   registry.add<AnalyticsScript>("AnalyticsScript");
   registry.add<CameraFollow>("CameraFollow");
