@@ -15,8 +15,8 @@
 #include "platform/core/scene.h"
 #include "platform/level/level_loader.h"
 #include "play/tap_controller.h"
-#include "setup/game_setup.h"
 #include "setup/scene_argument.h"
+#include "setup/session.h"
 
 namespace dc {
 
@@ -48,8 +48,8 @@ the references it follows, each enemy's parts, the walk to the exit on the
 navmesh, and the start values of the hero, the camera and the HUD.
 docs/check.md lists every rule.
 
-  FILE           a scene file: a path inside the assets folder
-                 (scenes/level1.json), else from the current directory;
+  FILE           a scene file: a path from the current directory, else
+                 inside the assets folder (scenes/level1.json);
                  default: every scene of the build list (build.json)
   --assets DIR   the assets folder (default: the one beside the binary,
                  else the source tree's)
@@ -78,16 +78,6 @@ bool parseOptions(const std::vector<std::string>& args, CheckOptions& out, std::
     }
   }
   return true;
-}
-
-// A named file is read inside the assets folder as the other commands read
-// it; one that is not there but exists from the current directory is read
-// from there, so a path the shell completed works too.
-fs::path resolveFile(const fs::path& assetsDir, const std::string& name) {
-  const fs::path file = name;
-  std::error_code ec;
-  if (file.is_absolute() || fs::exists(assetsDir / file, ec) || !fs::exists(file, ec)) return file;
-  return fs::absolute(file, ec);
 }
 
 Role roleOf(const Scene& scene, int buildIndex) {
@@ -127,11 +117,11 @@ void collectTargets(const CheckOptions& options, const fs::path& assetsDir,
   std::string error;
   const bool haveList = readBuildList(assetsDir, list, &error);
   if (!options.files.empty()) {
-    // The list only lends a named file its build index here.
+    // A named file is found as every command finds a scene file; the list
+    // only lends it its build index here.
     for (const std::string& name : options.files) {
-      const fs::path file = resolveFile(assetsDir, name);
-      out.push_back(
-          {file, buildIndexOf(file.is_absolute() ? file : assetsDir / file, assetsDir, list)});
+      const fs::path file = namedSceneFile(name);
+      out.push_back({file, buildIndexOf(file, assetsDir, list)});
     }
     return;
   }
@@ -198,8 +188,8 @@ int checkMain(const std::vector<std::string>& args) {
   config.assetsDir = findAssets(options.assets);
   config.dataDir = scratch.path();
   config.echoLog = false;
-  Engine engine(config);
-  setUpGame(engine);
+  GameSession session(config);
+  Engine& engine = session.engine();
 
   Tally tally;
   std::vector<Target> targets;

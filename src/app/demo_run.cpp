@@ -13,7 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/storage/data_dir_lock.h"
 #include "platform/storage/settings.h"
-#include "setup/game_setup.h"
+#include "setup/session.h"
 
 namespace dc {
 
@@ -60,18 +60,18 @@ int fail(ProgressBar& bar, const std::string& error) {
   return 1;
 }
 
-// The engine as a first launch has it: the game set up, the store pointed at
-// the first level, the loader scene open. The exit status when it fails.
-int startGame(Engine& engine, const DemoOptions& o, std::string* error) {
-  setUpGame(engine);
+// The engine as a first launch has it: the store pointed at the first level,
+// the loader scene open. The exit status when it fails.
+int startGame(GameSession& session, const DemoOptions& o, std::string* error) {
+  Engine& engine = session.engine();
   if (o.trace && !engine.trace().open(o.trace->string())) {
     *error = "cannot write the trace to " + o.trace->string();
     return 2;
   }
-  if (!engine.readBuildList(error)) return 1;
+  if (!session.readBuildList(error)) return 1;
   if (engine.buildList().empty()) return *error = "the build list is empty", 1;
   pointLoaderAt(engine.settings(), o.first);
-  if (!engine.loadSceneNow(engine.buildList()[kLoaderScene], kLoaderScene, error)) {
+  if (!session.openBuildIndex(kLoaderScene, error)) {
     *error = "the loader scene: " + *error;
     return 1;
   }
@@ -149,8 +149,9 @@ int runDemo(const DemoOptions& o) {
     std::fprintf(stderr, "dashcut demo: %s\n", lock.error().c_str());
     return 1;
   }
-  Engine engine(config);
-  if (const int status = startGame(engine, o, &error)) {
+  GameSession session(config);
+  Engine& engine = session.engine();
+  if (const int status = startGame(session, o, &error)) {
     std::fprintf(stderr, "dashcut demo: %s\n", error.c_str());
     return status;
   }

@@ -14,7 +14,7 @@
 #include "platform/level/level_loader.h"
 #include "platform/navigation/navigation.h"
 #include "platform/time/time.h"
-#include "setup/game_setup.h"
+#include "setup/session.h"
 
 namespace dc {
 
@@ -113,8 +113,8 @@ bool exportScene(const ExportOptions& o, const fs::path& assetsDir, const std::s
   config.assetsDir = assetsDir;
   config.dataDir = scratch.path();
   config.echoLog = false;
-  Engine engine(config);
-  setUpGame(engine);
+  GameSession session(config);
+  Engine& engine = session.engine();
   std::string error;
   if (!engine.loadSceneNow(file, buildIndex, &error)) return fail(error);
   engine.runFrame(Time::fixedDeltaExact());

@@ -14,7 +14,7 @@
 #include "render/render_target.h"
 #include "render/renderer.h"
 #include "setup/game_setup.h"
-#include "setup/scene_argument.h"
+#include "setup/session.h"
 #include "setup/showcase.h"
 
 namespace dc {
@@ -50,9 +50,9 @@ int runShot(const ShotOptions& o) {
     std::fprintf(stderr, "dashcut shot: %s\n", lock.error().c_str());
     return 1;
   }
-  Engine engine(config);
-  setUpGame(engine);
-  if (!engine.readBuildList(&error) || !openSceneArgument(engine, o.scene, o.index, &error)) {
+  GameSession session(config);
+  Engine& engine = session.engine();
+  if (!session.readBuildList(&error) || !session.openScene(o.scene, o.index, &error)) {
     std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
     return 1;
   }

@@ -11,7 +11,7 @@
 #include "platform/storage/paths.h"
 #include "platform/time/time.h"
 #include "setup/game_setup.h"
-#include "setup/scene_argument.h"
+#include "setup/session.h"
 
 namespace dc {
 
@@ -64,19 +64,19 @@ int runSim(const SimOptions& o, const std::string& note) {
     std::fprintf(stderr, "dashcut sim: %s\n", lock.error().c_str());
     return 1;
   }
-  Engine engine(config);
-  setUpGame(engine);
+  GameSession session(config);
+  Engine& engine = session.engine();
   if (o.trace && !engine.trace().open(o.trace->string())) {
     std::fprintf(stderr, "dashcut: cannot write the trace to %s\n", o.trace->c_str());
     return 2;
   }
-  if (!engine.readBuildList(&error)) {
+  if (!session.readBuildList(&error)) {
     std::fprintf(stderr, "dashcut: %s\n", error.c_str());
     return 1;
   }
   for (auto& [key, value] : o.set) engine.settings().setInt(key, value);
 
-  if (!openSceneArgument(engine, o.scene, o.index, &error)) {
+  if (!session.openScene(o.scene, o.index, &error)) {
     std::fprintf(stderr, "dashcut: %s\n", error.c_str());
     return 1;
   }

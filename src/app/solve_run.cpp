@@ -10,6 +10,7 @@
 #include "play/level_contract.h"
 #include "play/tap_controller.h"
 #include "setup/game_setup.h"
+#include "setup/session.h"
 
 namespace dc {
 
@@ -91,12 +92,15 @@ SolveScratch::SolveScratch(int count) : root_("dashcut-solve", ramDiskOrTemp()) 
 SolveEngine::SolveEngine(const SolveLevel& level, const std::filesystem::path& dataDir)
     : level_(level) {
   emptyDataDir(dataDir);
-  engine_ = std::make_unique<Engine>(solveConfig(level, dataDir));
-  setUpGame(*engine_);
-  engine_->readBuildList(&error_);
+  session_ = std::make_unique<GameSession>(solveConfig(level, dataDir));
+  session_->readBuildList(&error_);
 }
 
 SolveEngine::~SolveEngine() = default;
+
+Engine& SolveEngine::engine() {
+  return session_->engine();
+}
 
 bool SolveEngine::ready(std::string* error) const {
   if (error_.empty()) return true;
@@ -230,10 +234,10 @@ bool replayWins(const SolveLevel& level, const std::string& scriptText,
   InputScript script;
   if (!parseInputScript(scriptText, "solution", script, why)) return false;
   emptyDataDir(dataDir);
-  Engine engine(solveConfig(level, dataDir));
-  setUpGame(engine);
+  GameSession session(solveConfig(level, dataDir));
+  Engine& engine = session.engine();
   engine.trace().capture();
-  if (!engine.readBuildList(why) || !engine.loadSceneNow(level.sceneFile, level.buildIndex, why))
+  if (!session.readBuildList(why) || !engine.loadSceneNow(level.sceneFile, level.buildIndex, why))
     return false;
   InputPlayer player(std::move(script));
   player.worldToScreen = [&engine](Vec3 p) { return worldToScreenPoint(engine, p); };

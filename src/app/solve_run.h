@@ -22,6 +22,7 @@
 namespace dc {
 
 class Engine;
+class GameSession;
 class TapController;
 
 // What is played: the level and the run settings `dashcut sim` defaults to.
@@ -80,14 +81,14 @@ class SolveEngine {
   SolveEngine(const SolveEngine&) = delete;
   SolveEngine& operator=(const SolveEngine&) = delete;
 
-  Engine& engine() { return *engine_; }
+  Engine& engine();
   const SolveLevel& level() const { return level_; }
   // False when the build list does not read.
   bool ready(std::string* error) const;
 
  private:
   SolveLevel level_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<GameSession> session_;
   std::string error_;
 };
 

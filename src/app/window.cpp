@@ -16,8 +16,7 @@
 #include "platform/storage/paths.h"
 #include "render/render_target.h"
 #include "render/renderer.h"
-#include "setup/game_setup.h"
-#include "setup/scene_argument.h"
+#include "setup/session.h"
 #include "setup/showcase.h"
 
 namespace dc {
@@ -163,10 +162,10 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
   config.dataDir = dataDir;
   config.screen = Vec2(float(fbWidth), float(fbHeight));
   config.echoLog = true;
-  Engine engine(config);
-  setUpGame(engine);
+  GameSession game(config);
+  Engine& engine = game.engine();
   std::string error;
-  if (!engine.readBuildList(&error) || !openSceneArgument(engine, o.scene, std::nullopt, &error)) {
+  if (!game.readBuildList(&error) || !game.openScene(o.scene, std::nullopt, &error)) {
     std::fprintf(stderr, "dashcut: %s\n", error.c_str());
     return 1;
   }

@@ -1,7 +1,5 @@
 #include "setup/scene_argument.h"
 
-#include "platform/core/engine.h"
-
 namespace dc {
 
 bool isBuildIndex(const std::string& argument) {
@@ -9,10 +7,19 @@ bool isBuildIndex(const std::string& argument) {
          argument.find_first_not_of("0123456789") == std::string::npos;
 }
 
+std::filesystem::path namedSceneFile(const std::string& scene) {
+  std::error_code ec;
+  std::filesystem::path file = scene;
+  if (file.is_relative() && std::filesystem::exists(file, ec))
+    file = std::filesystem::absolute(file, ec);
+  return file;
+}
+
 int buildIndexOf(const std::filesystem::path& file, const std::filesystem::path& assetsDir,
                  const std::vector<std::string>& buildList) {
   std::error_code ec;
-  const auto wanted = std::filesystem::weakly_canonical(file, ec);
+  const auto wanted =
+      std::filesystem::weakly_canonical(file.is_absolute() ? file : assetsDir / file, ec);
   for (size_t i = 0; i < buildList.size(); ++i)
     if (std::filesystem::weakly_canonical(assetsDir / buildList[i], ec) == wanted) return int(i);
   return -1;
@@ -21,32 +28,12 @@ int buildIndexOf(const std::filesystem::path& file, const std::filesystem::path&
 SceneFile sceneFileArgument(const std::string& scene, std::optional<int> index,
                             const std::filesystem::path& assetsDir,
                             const std::vector<std::string>& buildList) {
-  std::error_code ec;
-  SceneFile named{scene, index.value_or(1)};
-  if (named.file.is_relative() && std::filesystem::exists(named.file, ec))
-    named.file = std::filesystem::absolute(named.file, ec);
+  SceneFile named{namedSceneFile(scene), index.value_or(1)};
   if (!index) {
-    const auto inAssets = named.file.is_absolute() ? named.file : assetsDir / named.file;
-    const int listed = buildIndexOf(inAssets, assetsDir, buildList);
+    const int listed = buildIndexOf(named.file, assetsDir, buildList);
     if (listed >= 0) named.buildIndex = listed;
   }
   return named;
-}
-
-bool openSceneArgument(Engine& engine, const std::string& scene, std::optional<int> index,
-                       std::string* error) {
-  const auto& list = engine.buildList();
-  if (scene.empty() || isBuildIndex(scene)) {
-    const int i = scene.empty() ? 0 : std::stoi(scene);
-    if (i < 0 || size_t(i) >= list.size()) {
-      *error = "no scene at build index " + std::to_string(i) + " (the build list has " +
-               std::to_string(list.size()) + ")";
-      return false;
-    }
-    return engine.loadSceneNow(list[size_t(i)], i, error);
-  }
-  const SceneFile named = sceneFileArgument(scene, index, engine.config().assetsDir, list);
-  return engine.loadSceneNow(named.file, named.buildIndex, error);
 }
 
 }  // namespace dc

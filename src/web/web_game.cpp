@@ -7,6 +7,7 @@
 #include "render/render_target.h"
 #include "render/renderer.h"
 #include "setup/game_setup.h"
+#include "setup/session.h"
 #include "web/canvas.h"
 #include "web/gl_context.h"
 #include "web/pointer.h"
@@ -29,6 +30,10 @@ double nowSeconds() {
 WebGame::WebGame() = default;
 WebGame::~WebGame() = default;
 
+Engine& WebGame::engine() {
+  return session_->engine();
+}
+
 std::unique_ptr<WebGame> WebGame::create(const WebOptions& options, std::string* error) {
   std::unique_ptr<WebGame> game(new WebGame);
   game->options_ = options;
@@ -44,13 +49,13 @@ std::unique_ptr<WebGame> WebGame::create(const WebOptions& options, std::string*
   config.dataDir = kDataDir;
   config.screen = game->canvas_->pixels();
   config.echoLog = true;
-  game->engine_ = std::make_unique<Engine>(config);
-  Engine& engine = *game->engine_;
-  setUpGame(engine);
+  game->session_ = std::make_unique<GameSession>(config);
+  GameSession& session = *game->session_;
+  Engine& engine = session.engine();
   if (options.testMode) engine.trace().capture();
   // The loader, build index 0, opens the level the player reached.
-  if (!engine.readBuildList(error) || engine.buildList().empty() ||
-      !engine.loadSceneNow(engine.buildList()[0], 0, error)) {
+  if (!session.readBuildList(error) || engine.buildList().empty() ||
+      !session.openBuildIndex(0, error)) {
     if (error->empty()) *error = "the build list names no scene";
     return nullptr;
   }
@@ -65,19 +70,19 @@ std::unique_ptr<WebGame> WebGame::create(const WebOptions& options, std::string*
 
 void WebGame::frame() {
   // The HUD lays itself out again for the new size.
-  if (canvas_->follow()) engine_->setScreenSize(canvas_->pixels());
+  if (canvas_->follow()) engine().setScreenSize(canvas_->pixels());
 
   const double now = nowSeconds();
-  const bool held = holdAfter_ && engine_->frame() >= *holdAfter_;
-  if (!held) engine_->runFrame(options_.testMode ? kTestFrame : now - lastSeconds_);
+  const bool held = holdAfter_ && engine().frame() >= *holdAfter_;
+  if (!held) engine().runFrame(options_.testMode ? kTestFrame : now - lastSeconds_);
   lastSeconds_ = now;
 
-  renderer_->present(engine_->scene(), *target_, int(canvas_->pixels().x),
+  renderer_->present(engine().scene(), *target_, int(canvas_->pixels().x),
                      int(canvas_->pixels().y));
 }
 
 std::optional<Vec2> WebGame::worldToCss(Vec3 world) {
-  const auto p = worldToScreenPoint(*engine_, world);
+  const auto p = worldToScreenPoint(engine(), world);
   if (!p) return std::nullopt;
   return *p / canvas_->pixelsPerCss();
 }

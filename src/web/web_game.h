@@ -19,6 +19,7 @@
 namespace dc {
 
 class Engine;
+class GameSession;
 class Renderer;
 namespace gl {
 class RenderTarget;
@@ -49,7 +50,7 @@ class WebGame {
   void frame();
 
   // --- for the test hook
-  Engine& engine() { return *engine_; }
+  Engine& engine();
   // The screen point of a world point in CSS pixels of the canvas.
   std::optional<Vec2> worldToCss(Vec3 world);
   // The test mode stops running engine frames once this many have run (it
@@ -62,7 +63,7 @@ class WebGame {
   WebOptions options_;
   std::unique_ptr<GlContext> context_;
   std::unique_ptr<Canvas> canvas_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<GameSession> session_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<gl::RenderTarget> target_;
   std::unique_ptr<Pointer> pointer_;

@@ -25,9 +25,11 @@ struct CheckRun {
   std::vector<std::string> lines;  // standard output; the last is the summary
 };
 
-CheckRun runCheck(const std::string& args) {
+// `workingDir`: where the binary runs (default: the test's own folder).
+CheckRun runCheck(const std::string& args, const std::filesystem::path& workingDir = {}) {
   CheckRun run;
-  const std::string command = std::string(DASHCUT_BINARY) + " check " + args + " 2>/dev/null";
+  const std::string cd = workingDir.empty() ? "" : "cd '" + workingDir.string() + "' && ";
+  const std::string command = cd + std::string(DASHCUT_BINARY) + " check " + args + " 2>/dev/null";
   FILE* out = popen(command.c_str(), "r");
   if (!out) return run;
   std::string text;
@@ -283,6 +285,21 @@ TEST(Check, ALevelBuriedDeepPassesAndOnePastTheDepthLimitIsRefused) {
             std::string::npos)
       << tooDeep.lines[0];
   EXPECT_EQ(tooDeep.lines[1], "1 scene checked, 1 problem in 1 scene");
+}
+
+// As `dashcut sim --scene` finds it: a relative file that is there from the
+// working folder is the one checked, even when the assets folder has one of
+// that name too.
+TEST(Check, ANamedFileIsFoundFromTheWorkingFolderFirst) {
+  TempDir work;
+  const auto file = work.path() / "scenes" / "loader.json";
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "{";
+  const CheckRun run =
+      runCheck("--assets " + kFixture.string() + " scenes/loader.json", work.path());
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.lines.size(), 2u) << testing::PrintToString(run.lines);
+  EXPECT_EQ(run.lines[0].rfind(file.generic_string() + ": ", 0), 0u) << run.lines[0];
 }
 
 TEST(Check, BadUsageExitsWithTwo) {

@@ -38,18 +38,19 @@ dc::InputScript twoTaps() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto file = dc::fuzz::writeScratchFile("level.json", dc::fuzz::bytesOf(data, size));
-  auto engine = dc::fuzz::makeGameEngine();
+  auto session = dc::fuzz::makeGameSession();
+  dc::Engine& engine = session->engine();
   std::string error;
-  if (!engine->loadSceneNow(file, 1, &error)) return 0;
+  if (!engine.loadSceneNow(file, 1, &error)) return 0;
 
   dc::InputPlayer player(twoTaps());
-  player.worldToScreen = [&](dc::Vec3 p) { return dc::worldToScreenPoint(*engine, p); };
-  player.hudToScreen = [&](const std::string& path) { return dc::hudScreenPoint(*engine, path); };
+  player.worldToScreen = [&](dc::Vec3 p) { return dc::worldToScreenPoint(engine, p); };
+  player.hudToScreen = [&](const std::string& path) { return dc::hudScreenPoint(engine, path); };
   player.warn = [](const std::string&) {};
   for (int frame = 1; frame <= kFrames; ++frame) {
     const double dt =
-        player.prepareFrame(frame, dc::Time::unscaledClock(), kFrameTime, engine->input());
-    engine->runFrame(dt);
+        player.prepareFrame(frame, dc::Time::unscaledClock(), kFrameTime, engine.input());
+    engine.runFrame(dt);
   }
   return 0;
 }

@@ -25,8 +25,9 @@ void sampleClips(const dc::ModelAsset& asset) {
 }
 
 void buildAndBake(const std::shared_ptr<const dc::ModelAsset>& asset) {
-  auto engine = dc::fuzz::makeGameEngine();
-  dc::Scene& scene = engine->startEmptyScene();
+  auto session = dc::fuzz::makeGameSession();
+  dc::Engine& engine = session->engine();
+  dc::Scene& scene = engine.startEmptyScene();
   dc::Model& model = scene.createObject("Model").addComponent<dc::Model>();
   model.build(asset);
   dc::Mesh baked;
@@ -35,7 +36,7 @@ void buildAndBake(const std::shared_ptr<const dc::ModelAsset>& asset) {
     if (auto* skinned = node ? node->getComponent<dc::SkinnedMeshRenderer>() : nullptr)
       skinned->BakeMesh(baked);
   }
-  engine->runFrame(1.0 / 60);
+  engine.runFrame(1.0 / 60);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// What the fuzz harnesses share: a scratch folder per process and an engine
+// What the fuzz harnesses share: a scratch folder per process and a session
 // set up as the game's headless runner sets one up.
 //
 // Every run starts from the same state (an empty data folder, a new engine),
@@ -19,7 +19,7 @@
 #include "app/scratch_dir.h"
 #include "platform/core/engine.h"
 #include "platform/render_data/model.h"
-#include "setup/game_setup.h"
+#include "setup/session.h"
 
 namespace dc::fuzz {
 
@@ -84,21 +84,20 @@ inline const ModelCache& shippedModels() {
   return cache;
 }
 
-// An engine on the shipped assets with the game's components and services,
+// A session on the shipped assets with the game's components and services,
 // a fresh data folder and the trace captured in memory (its lines are
 // formatted as a real run's are, and nothing reaches a disk).
-inline std::unique_ptr<Engine> makeGameEngine() {
+inline std::unique_ptr<GameSession> makeGameSession() {
   EngineConfig config;
   config.assetsDir = DASHCUT_SOURCE_ASSETS;
   config.dataDir = freshFolder("data");
   config.echoLog = false;
-  auto engine = std::make_unique<Engine>(config);
-  engine->models() = shippedModels();
-  engine->trace().capture();
-  setUpGame(*engine);
+  auto session = std::make_unique<GameSession>(config);
+  session->engine().models() = shippedModels();
+  session->engine().trace().capture();
   std::string error;
-  if (!engine->readBuildList(&error)) cannotRun(error);
-  return engine;
+  if (!session->readBuildList(&error)) cannotRun(error);
+  return session;
 }
 
 }  // namespace dc::fuzz
