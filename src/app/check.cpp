@@ -24,12 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CheckOptions {
-  std::vector<std::string> files;  // none: every scene of the build list
-  std::optional<fs::path> assets;
-  bool help = false;
-};
-
 // A scene to check: the file as the loader takes it and its build index
 // (-1 when the build list does not name it).
 struct Target {
@@ -38,47 +32,6 @@ struct Target {
 };
 
 enum class Role { Loader, Level, Other };
-
-const char* helpText() {
-  return R"(usage: dashcut check [--assets DIR] [FILE...]
-
-Loads each scene without running it (no frame passes) and checks it against
-what the game's code expects of level data: the tags and names it looks for,
-the references it follows, each enemy's parts, the walk to the exit on the
-navmesh, and the start values of the hero, the camera and the HUD.
-docs/check.md lists every rule.
-
-  FILE           a scene file: a path from the current directory, else
-                 inside the assets folder (scenes/level1.json);
-                 default: every scene of the build list (build.json)
-  --assets DIR   the assets folder (default: the one beside the binary,
-                 else the source tree's)
-
-A scene with a TapController is a level; build index 0 is the loader scene
-and needs a LoadLevel; any other scene is only loaded.
-Prints one line per problem ("<file>: <object>: <what>") and a summary.
-Exit status: 0 when every scene passes, 1 when any has a problem or does not
-load, 2 for bad usage.
-)";
-}
-
-bool parseOptions(const std::vector<std::string>& args, CheckOptions& out, std::string* error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      out.help = true;
-    } else if (a == "--assets") {
-      if (i + 1 >= args.size() || args[i + 1].empty())
-        return *error = "--assets takes the assets folder", false;
-      out.assets = args[++i];
-    } else if (a.starts_with("-")) {
-      return *error = "unknown option '" + a + "' (see dashcut check --help)", false;
-    } else {
-      out.files.push_back(a);
-    }
-  }
-  return true;
-}
 
 Role roleOf(const Scene& scene, int buildIndex) {
   if (buildIndex == kLoaderScene) return Role::Loader;
@@ -168,17 +121,7 @@ std::string summary(const Tally& t) {
 
 }  // namespace
 
-int checkMain(const std::vector<std::string>& args) {
-  CheckOptions options;
-  std::string error;
-  if (!parseOptions(args, options, &error)) {
-    std::fprintf(stderr, "dashcut check: %s\n", error.c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(helpText(), stdout);
-    return 0;
-  }
+int runCheck(const CheckOptions& options) {
   ScratchDir scratch("dashcut-check");
   if (scratch.path().empty()) {
     std::fprintf(stderr, "dashcut check: no temporary data directory could be made\n");

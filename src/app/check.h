@@ -1,12 +1,11 @@
 // Checks level scenes against what the game's code expects (`dashcut check`).
 #pragma once
 
-#include <string>
-#include <vector>
+#include "app/check_options.h"
 
 namespace dc {
 
-// The command: `args` without the command name; returns the exit status.
-int checkMain(const std::vector<std::string>& args);
+// Returns the exit status.
+int runCheck(const CheckOptions& options);
 
 }  // namespace dc

@@ -1,7 +1,7 @@
 // `dashcut events`: prints the analytics outbox.
 #pragma once
 
-#include "app/options.h"
+#include "app/events_options.h"
 
 namespace dc {
 

@@ -22,65 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ExportOptions {
-  fs::path out;
-  std::optional<fs::path> assets;
-  bool queries = false;
-  bool help = false;
-};
-
-const char* helpText() {
-  return R"(usage: dashcut navmesh --out DIR [--assets DIR] [--queries]
-
-Starts each scene of the build list as the game starts a level, so its
-navmesh is baked from the same colliders at the same moment, and writes it
-as a navmesh set to DIR/<scene file stem>.mset. The phone build cannot bake:
-it reads navmesh/<stem>.mset from its assets folder instead. A scene with no
-walkable ground (the loader) has no navmesh and gets no file.
-
-  --out DIR      where the files go (made when missing)
-  --assets DIR   the assets folder (default: the one beside the binary,
-                 else the source tree's)
-  --queries      also DIR/<stem>.paths.json: path and nearest-point queries
-                 with this build's answers, which the phone build's navmesh
-                 backend must give too (tests/web/nav_paths.test.mjs)
-
-Exit status: 0 when every scene with walkable ground was written, 1 when one
-could not be, 2 for bad usage.
-)";
-}
-
-bool parseOptions(const std::vector<std::string>& args, ExportOptions& out, std::string* error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](const char* what) -> std::optional<fs::path> {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        *error = a + " takes " + what;
-        return std::nullopt;
-      }
-      return fs::path(args[++i]);
-    };
-    if (a == "--help" || a == "-h") {
-      out.help = true;
-    } else if (a == "--out") {
-      auto v = value("the folder to write to");
-      if (!v) return false;
-      out.out = *v;
-    } else if (a == "--assets") {
-      auto v = value("the assets folder");
-      if (!v) return false;
-      out.assets = *v;
-    } else if (a == "--queries") {
-      out.queries = true;
-    } else {
-      *error = "unknown argument '" + a + "' (see dashcut navmesh --help)";
-      return false;
-    }
-  }
-  if (!out.help && out.out.empty()) return *error = "--out DIR is needed", false;
-  return true;
-}
-
 bool writeFile(const fs::path& file, const void* data, size_t size) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(static_cast<const char*>(data), std::streamsize(size));
@@ -101,7 +42,7 @@ std::string sharedStem(const std::vector<std::string>& list) {
 // Starts one scene of the build list on an engine of its own and writes the
 // navmesh its start baked. Prints what it did; false when the scene has
 // walkable ground and still no file was written.
-bool exportScene(const ExportOptions& o, const fs::path& assetsDir, const std::string& file,
+bool exportScene(const NavmeshOptions& o, const fs::path& assetsDir, const std::string& file,
                  int buildIndex) {
   auto fail = [&file](const std::string& why) {
     std::fprintf(stderr, "dashcut navmesh: %s: %s\n", file.c_str(), why.c_str());
@@ -147,17 +88,8 @@ bool exportScene(const ExportOptions& o, const fs::path& assetsDir, const std::s
 
 }  // namespace
 
-int navmeshMain(const std::vector<std::string>& args) {
-  ExportOptions options;
+int runNavmesh(const NavmeshOptions& options) {
   std::string error;
-  if (!parseOptions(args, options, &error)) {
-    std::fprintf(stderr, "dashcut navmesh: %s\n", error.c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(helpText(), stdout);
-    return 0;
-  }
   const fs::path assetsDir = findAssets(options.assets);
   std::vector<std::string> list;
   if (!readBuildList(assetsDir, list, &error)) {

@@ -2,12 +2,11 @@
 // navmesh`): the phone build cannot bake and ships these bytes instead.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "app/navmesh_options.h"
 
 namespace dc {
 
-// The command: `args` without the command name; returns the exit status.
-int navmeshMain(const std::vector<std::string>& args);
+// Returns the exit status.
+int runNavmesh(const NavmeshOptions& options);
 
 }  // namespace dc

@@ -3,7 +3,7 @@
 // to a PNG or JPEG file.
 #pragma once
 
-#include "app/options.h"
+#include "app/shot_options.h"
 
 namespace dc {
 

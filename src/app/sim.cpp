@@ -47,14 +47,14 @@ int runSim(const SimOptions& o, const std::string& note) {
   config.screen = o.screen;
   config.echoLog = true;
   if (config.dataDir.empty()) {
-    std::fprintf(stderr, "dashcut: no temporary data directory could be made\n");
+    std::fprintf(stderr, "dashcut sim: no temporary data directory could be made\n");
     return 1;
   }
 
   InputScript script;
   std::string error;
   if (o.input && !loadInputScript(*o.input, script, &error)) {
-    std::fprintf(stderr, "dashcut: %s\n", error.c_str());
+    std::fprintf(stderr, "dashcut sim: %s\n", error.c_str());
     return 2;
   }
 
@@ -67,17 +67,17 @@ int runSim(const SimOptions& o, const std::string& note) {
   GameSession session(config);
   Engine& engine = session.engine();
   if (o.trace && !engine.trace().open(o.trace->string())) {
-    std::fprintf(stderr, "dashcut: cannot write the trace to %s\n", o.trace->c_str());
+    std::fprintf(stderr, "dashcut sim: cannot write the trace to %s\n", o.trace->c_str());
     return 2;
   }
   if (!session.readBuildList(&error)) {
-    std::fprintf(stderr, "dashcut: %s\n", error.c_str());
+    std::fprintf(stderr, "dashcut sim: %s\n", error.c_str());
     return 1;
   }
   for (auto& [key, value] : o.set) engine.settings().setInt(key, value);
 
   if (!session.openScene(o.scene, o.index, &error)) {
-    std::fprintf(stderr, "dashcut: %s\n", error.c_str());
+    std::fprintf(stderr, "dashcut sim: %s\n", error.c_str());
     return 1;
   }
   if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/options.h"
+#include "app/sim_options.h"
 
 namespace dc {
 

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "app/sim.h"
-#include "app/solve_options.h"
 #include "app/solve_search.h"
 #include "platform/level/level_loader.h"
 #include "platform/storage/file_write.h"
@@ -125,17 +124,8 @@ void reportWin(const std::string& scene, const SearchReport& r, int64_t winFrame
 
 }  // namespace
 
-int solveMain(const std::vector<std::string>& args) {
-  SolveOptions options;
+int runSolve(const SolveOptions& options) {
   std::string error;
-  if (!parseSolveOptions(args, options, &error)) {
-    std::fprintf(stderr, "dashcut solve: %s\n", error.c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(solveHelp(), stdout);
-    return 0;
-  }
   SolveLevel level;
   if (!resolveLevel(options.scene, level, &error)) {
     std::fprintf(stderr, "dashcut solve: %s\n", error.c_str());

@@ -1,12 +1,11 @@
 // Searches tap sequences that win a level (`dashcut solve`).
 #pragma once
 
-#include <string>
-#include <vector>
+#include "app/solve_options.h"
 
 namespace dc {
 
-// The command: `args` without the command name; returns the exit status.
-int solveMain(const std::vector<std::string>& args);
+// Returns the exit status.
+int runSolve(const SolveOptions& options);
 
 }  // namespace dc

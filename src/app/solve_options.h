@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace dc {
+
+template <class O>
+class OptionList;
 
 struct SolveOptions {
   std::string scene;                         // a build index or a scene file
@@ -14,11 +16,8 @@ struct SolveOptions {
   std::optional<std::filesystem::path> out;  // default: standard output
   double maxSeconds = 60;
   int jobs = 0;  // worker threads; 0 for one per core
-  bool help = false;
-};
 
-// Parses `args` (without the command name). False with a message in `error`.
-bool parseSolveOptions(const std::vector<std::string>& args, SolveOptions& out, std::string* error);
-const char* solveHelp();
+  static void declareOptions(OptionList<SolveOptions>& o);
+};
 
 }  // namespace dc

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/options.h"
+#include "app/window_options.h"
 
 namespace dc {
 

@@ -30,9 +30,9 @@ TEST(CommandErrors, EachFailureIsOneLineNamingTheReason) {
        "dashcut events: no such folder " + d + "/missing"},
       {"events --data-dir " + d + "/plain.txt", 1,
        "dashcut events: " + d + "/plain.txt is not a folder"},
-      {"events --data-dir", 2, "dashcut events: --data-dir needs a value"},
+      {"events --data-dir", 2, "dashcut events: --data-dir needs a value: DIR, a folder"},
       {"shot --scene 1 --out " + d + "/frame.bmp", 2,
-       "dashcut shot: --out takes a .png, .jpg or .jpeg file, got '" + d + "/frame.bmp'"},
+       "dashcut shot: --out takes FILE, a .png, .jpg or .jpeg file, not '" + d + "/frame.bmp'"},
       // The solver writes beside the file first; the line names the file asked for.
       {"solve --scene " DASHCUT_TEST_DATA "/solve/row.json --jobs 2 --out " + d +
            "/missing/won.json",
@@ -70,7 +70,8 @@ TEST(CommandErrors, WithoutADisplayANamedScenePlaysAsSimPlaysIt) {
     const Command sim = runDashcut("sim --scene " + scene, dir);
     EXPECT_EQ(window.status, 1) << scene;
     EXPECT_EQ(window.err, sim.err) << scene;
-    EXPECT_EQ(linesWith(sim.err, "dashcut: ").size(), 1u) << sim.err;
+    // The window hands the scene to the headless runner, whose lines say so.
+    EXPECT_EQ(linesWith(sim.err, "dashcut sim: ").size(), 1u) << sim.err;
   }
 }
 

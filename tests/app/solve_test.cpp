@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/command_line.h"
 #include "app/input_script.h"
 #include "app/sim.h"
 #include "app/solve_options.h"
@@ -102,10 +103,12 @@ TEST(Solve, RefusesBadOptions) {
       {{"--scene", "1", "--fast", "1"}, "unknown option '--fast'"},
       {{"--scene"}, "--scene needs a value"},
   };
+  const dc::CommandLine<dc::SolveOptions> line("solve");
   for (const auto& c : cases) {
     dc::SolveOptions options;
     std::string error;
-    EXPECT_FALSE(dc::parseSolveOptions(c.args, options, &error)) << c.fragment;
+    EXPECT_FALSE(line.parse(c.args, options, &error)) << c.fragment;
+    EXPECT_EQ(error.rfind("dashcut solve: ", 0), 0u) << error;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
   }
 }

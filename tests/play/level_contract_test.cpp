@@ -104,8 +104,8 @@ TEST(LevelContract, EveryNameTheAssetsMustWriteIsInTheShippedLevels) {
   };
   const std::set<Name> shipped = shippedNames();
   for (const auto& [kind, name] : contract)
-    EXPECT_TRUE(shipped.contains({kind, name})) << "no " << kind << " '" << name
-                                                << "' in the build's scenes or what they load";
+    EXPECT_TRUE(shipped.contains({kind, name}))
+        << "no " << kind << " '" << name << "' in the build's scenes or what they load";
 }
 
 }  // namespace
