@@ -41,16 +41,94 @@ bool readVec(const json& j, int n, float* out) {
   return true;
 }
 
-constexpr const char* kActions[] = {"tap",     "tapWorld", "tapHud", "hold",
-                                    "keyDown", "keyUp",    "axis",   "hitch"};
+using Type = InputEntry::Type;
 
-// One entry; an empty string on success, else what is wrong with it.
-std::string parseEntry(const json& j, InputEntry& e) {
-  if (!j.is_object()) return "an entry must be an object";
-  // Two actions in one entry would play only one of them, silently.
+// Each action's reader: an empty string on success, else what is wrong with
+// the entry `j`.
+
+std::string readTap(const json& j, InputEntry& e) {
+  e.type = Type::Tap;
+  if (!readVec(j["tap"], 2, &e.screen.x)) return "'tap' must be [x, y] in screen pixels";
+  return {};
+}
+
+std::string readTapWorld(const json& j, InputEntry& e) {
+  e.type = Type::TapWorld;
+  if (!readVec(j["tapWorld"], 3, &e.world.x)) return "'tapWorld' must be [x, y, z]";
+  return {};
+}
+
+std::string readTapHud(const json& j, InputEntry& e) {
+  e.type = Type::TapHud;
+  if (!j["tapHud"].is_string()) return "'tapHud' must be an object path";
+  e.name = j["tapHud"].get<std::string>();
+  return {};
+}
+
+std::string readHold(const json& j, InputEntry& e) {
+  e.type = Type::Hold;
+  if (!readVec(j["hold"], 2, &e.screen.x)) return "'hold' must be [x, y] in screen pixels";
+  if (!j.contains("duration") || !j["duration"].is_number() || j["duration"].get<double>() < 0)
+    return "'hold' needs a 'duration' in seconds";
+  e.value = j["duration"].get<double>();
+  return {};
+}
+
+std::string readKey(const json& k, InputEntry& e) {
+  auto key = k.is_string() ? keyFromName(k.get<std::string>()) : std::nullopt;
+  if (!key) return "unknown key (A, Space, Left, Right, Up, Down, W, S, D, Escape)";
+  e.key = *key;
+  return {};
+}
+
+std::string readKeyDown(const json& j, InputEntry& e) {
+  e.type = Type::KeyDown;
+  return readKey(j["keyDown"], e);
+}
+
+std::string readKeyUp(const json& j, InputEntry& e) {
+  e.type = Type::KeyUp;
+  return readKey(j["keyUp"], e);
+}
+
+std::string readAxis(const json& j, InputEntry& e) {
+  e.type = Type::Axis;
+  if (!j["axis"].is_string()) return "'axis' must be \"Horizontal\" or \"Vertical\"";
+  e.name = j["axis"].get<std::string>();
+  if (e.name != "Horizontal" && e.name != "Vertical")
+    return "'axis' must be \"Horizontal\" or \"Vertical\"";
+  if (!j.contains("value") || !j["value"].is_number()) return "'axis' needs a 'value'";
+  e.value = j["value"].get<double>();
+  return {};
+}
+
+std::string readHitch(const json& j, InputEntry& e) {
+  e.type = Type::Hitch;
+  if (!j["hitch"].is_number() || j["hitch"].get<double>() <= 0)
+    return "'hitch' must be a frame length in seconds";
+  e.value = j["hitch"].get<double>();
+  return {};
+}
+
+struct Action {
+  const char* key;
+  std::string (*read)(const json& j, InputEntry& e);
+};
+
+constexpr Action kActions[] = {{"tap", readTap},         {"tapWorld", readTapWorld},
+                               {"tapHud", readTapHud},   {"hold", readHold},
+                               {"keyDown", readKeyDown}, {"keyUp", readKeyUp},
+                               {"axis", readAxis},       {"hitch", readHitch}};
+
+// Two actions in one entry would play only one of them, silently.
+std::string checkOneAction(const json& j) {
   int actions = 0;
-  for (const char* a : kActions) actions += j.contains(a) ? 1 : 0;
+  for (const Action& a : kActions) actions += j.contains(a.key) ? 1 : 0;
   if (actions > 1) return "an entry holds one action; split it into two entries";
+  return {};
+}
+
+std::string readWhen(const json& j, InputEntry& e) {
   if (j.contains("frame") && j.contains("t")) return "an entry is at a 'frame' or a 't', not both";
   if (j.contains("frame")) {
     if (!j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 1)
@@ -62,47 +140,23 @@ std::string parseEntry(const json& j, InputEntry& e) {
   } else {
     return "an entry needs 'frame' or 't'";
   }
-  using T = InputEntry::Type;
-  if (j.contains("tap")) {
-    e.type = T::Tap;
-    if (!readVec(j["tap"], 2, &e.screen.x)) return "'tap' must be [x, y] in screen pixels";
-  } else if (j.contains("tapWorld")) {
-    e.type = T::TapWorld;
-    if (!readVec(j["tapWorld"], 3, &e.world.x)) return "'tapWorld' must be [x, y, z]";
-  } else if (j.contains("tapHud")) {
-    e.type = T::TapHud;
-    if (!j["tapHud"].is_string()) return "'tapHud' must be an object path";
-    e.name = j["tapHud"].get<std::string>();
-  } else if (j.contains("hold")) {
-    e.type = T::Hold;
-    if (!readVec(j["hold"], 2, &e.screen.x)) return "'hold' must be [x, y] in screen pixels";
-    if (!j.contains("duration") || !j["duration"].is_number() || j["duration"].get<double>() < 0)
-      return "'hold' needs a 'duration' in seconds";
-    e.value = j["duration"].get<double>();
-  } else if (j.contains("keyDown") || j.contains("keyUp")) {
-    const bool down = j.contains("keyDown");
-    const json& k = down ? j["keyDown"] : j["keyUp"];
-    e.type = down ? T::KeyDown : T::KeyUp;
-    auto key = k.is_string() ? keyFromName(k.get<std::string>()) : std::nullopt;
-    if (!key) return "unknown key (A, Space, Left, Right, Up, Down, W, S, D, Escape)";
-    e.key = *key;
-  } else if (j.contains("axis")) {
-    e.type = T::Axis;
-    if (!j["axis"].is_string()) return "'axis' must be \"Horizontal\" or \"Vertical\"";
-    e.name = j["axis"].get<std::string>();
-    if (e.name != "Horizontal" && e.name != "Vertical")
-      return "'axis' must be \"Horizontal\" or \"Vertical\"";
-    if (!j.contains("value") || !j["value"].is_number()) return "'axis' needs a 'value'";
-    e.value = j["value"].get<double>();
-  } else if (j.contains("hitch")) {
-    e.type = T::Hitch;
-    if (!j["hitch"].is_number() || j["hitch"].get<double>() <= 0)
-      return "'hitch' must be a frame length in seconds";
-    e.value = j["hitch"].get<double>();
-  } else {
-    return "unknown entry (tap, tapWorld, tapHud, hold, keyDown, keyUp, axis, hitch)";
-  }
   return {};
+}
+
+// By then the entry holds at most one action.
+std::string readAction(const json& j, InputEntry& e) {
+  for (const Action& a : kActions)
+    if (j.contains(a.key)) return a.read(j, e);
+  return "unknown entry (tap, tapWorld, tapHud, hold, keyDown, keyUp, axis, hitch)";
+}
+
+// One entry; an empty string on success, else what is wrong with it.
+std::string parseEntry(const json& j, InputEntry& e) {
+  if (!j.is_object()) return "an entry must be an object";
+  std::string problem = checkOneAction(j);
+  if (problem.empty()) problem = readWhen(j, e);
+  if (problem.empty()) problem = readAction(j, e);
+  return problem;
 }
 
 }  // namespace

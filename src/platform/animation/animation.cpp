@@ -88,184 +88,191 @@ int AnimatorController::findState(std::string_view name) const {
   return -1;
 }
 
+namespace {
+
+// --- parameters
+
+bool readTriggers(Reader& r, const Json& params, AnimatorController& c) {
+  const Json* triggers = r.member(params, "triggers");
+  if (!triggers) return true;
+  if (!triggers->is_array()) return r.fail("parameters: \"triggers\" must be a list of names");
+  for (const Json& t : *triggers) {
+    if (!t.is_string() || t.get_ref<const std::string&>().empty())
+      return r.fail("parameters: \"triggers\" must be a list of names");
+    if (!c.triggers.insert(t.get<std::string>()).second)
+      return r.fail("parameters: trigger \"" + t.get<std::string>() + "\" is declared twice");
+  }
+  return true;
+}
+
+// After the triggers, so a name that is both is caught here.
+bool readBools(Reader& r, const Json& params, AnimatorController& c) {
+  const Json* bools = r.member(params, "bools");
+  if (!bools) return true;
+  if (!bools->is_object())
+    return r.fail("parameters: \"bools\" must be an object of name: initial value");
+  for (auto it = bools->begin(); it != bools->end(); ++it) {
+    if (!it.value().is_boolean())
+      return r.fail("parameters: bool \"" + it.key() + "\" needs true or false");
+    if (it.key().empty() || c.triggers.count(it.key()))
+      return r.fail("parameters: \"" + it.key() + "\" is " +
+                    (it.key().empty() ? "an empty name" : "both a trigger and a bool"));
+    c.bools[it.key()] = it.value().get<bool>();
+  }
+  return true;
+}
+
+bool readParameters(Reader& r, const Json& root, AnimatorController& c) {
+  const Json* params = r.member(root, "parameters");
+  if (!params) return true;
+  if (!params->is_object()) return r.fail("\"parameters\" must be an object");
+  return r.onlyKeys(*params, {"triggers", "bools"}, "parameters") && readTriggers(r, *params, c) &&
+         readBools(r, *params, c);
+}
+
+// --- states
+
+// The name first: every later problem of the state is reported under it.
+bool readStateName(Reader& r, const Json& s, size_t i, const AnimatorController& c,
+                   AnimatorState& state, std::string& where) {
+  where = "state " + std::to_string(i + 1);
+  if (!s.is_object()) return r.fail(where + ": must be an object");
+  if (!r.string(s, "name", where, state.name, true)) return false;
+  where = "state \"" + state.name + "\"";
+  if (!r.onlyKeys(s, {"name", "clip", "loop", "speed", "length"}, where)) return false;
+  if (state.name == "Any")
+    return r.fail(where + ": \"Any\" is reserved for transitions from every state");
+  if (c.findState(state.name) >= 0) return r.fail(where + ": declared twice");
+  return true;
+}
+
+bool readStatePlayback(Reader& r, const Json& s, const std::string& where, AnimatorState& state) {
+  state.clip = state.name;
+  if (!r.string(s, "clip", where, state.clip, false)) return false;
+  if (const Json* loop = r.member(s, "loop")) {
+    if (!loop->is_boolean()) return r.fail(where + ": \"loop\" needs true or false");
+    state.loop = loop->get<bool>();
+  }
+  double speed = 1, length = 1;
+  if (!r.number(s, "speed", where, speed, 0, false)) return false;
+  if (!r.number(s, "length", where, length, 0, true)) return false;
+  state.speed = float(speed);
+  state.length = float(length);
+  return true;
+}
+
+bool readStates(Reader& r, const Json& root, AnimatorController& c) {
+  const Json* states = r.member(root, "states");
+  if (!states || !states->is_array() || states->empty())
+    return r.fail("\"states\" must be a non-empty list");
+  for (size_t i = 0; i < states->size(); ++i) {
+    const Json& s = (*states)[i];
+    AnimatorState state;
+    std::string where;
+    if (!readStateName(r, s, i, c, state, where) || !readStatePlayback(r, s, where, state))
+      return false;
+    c.states.push_back(std::move(state));
+  }
+  return true;
+}
+
+bool readDefaultState(Reader& r, const Json& root, AnimatorController& c) {
+  std::string name;
+  if (!r.string(root, "default", "controller", name, true)) return false;
+  c.defaultState = c.findState(name);
+  if (c.defaultState < 0) return r.fail("default state \"" + name + "\" is not a state");
+  return true;
+}
+
+// --- transitions
+
+bool readTransitionEnds(Reader& r, const Json& t, const std::string& where,
+                        const AnimatorController& c, AnimatorTransition& tr) {
+  std::string from, to;
+  if (!r.string(t, "from", where, from, true) || !r.string(t, "to", where, to, true)) return false;
+  tr.from = from == "Any" ? AnimatorTransition::kAny : c.findState(from);
+  if (from != "Any" && tr.from < 0)
+    return r.fail(where + ": \"from\" names no state: \"" + from + "\"");
+  tr.to = c.findState(to);
+  if (tr.to < 0) return r.fail(where + ": \"to\" names no state: \"" + to + "\"");
+  return true;
+}
+
+bool readTransitionTrigger(Reader& r, const Json& t, const std::string& where,
+                           const AnimatorController& c, AnimatorTransition& tr) {
+  if (!r.string(t, "trigger", where, tr.trigger, false)) return false;
+  if (!tr.trigger.empty() && !c.triggers.count(tr.trigger))
+    return r.fail(where + ": \"" + tr.trigger + "\" is not a declared trigger");
+  return true;
+}
+
+bool readTransitionBools(Reader& r, const Json& t, const std::string& where,
+                         const AnimatorController& c, AnimatorTransition& tr) {
+  const Json* bools = r.member(t, "bools");
+  if (!bools) return true;
+  if (!bools->is_object()) return r.fail(where + ": \"bools\" must be an object of name: value");
+  for (auto it = bools->begin(); it != bools->end(); ++it) {
+    if (!c.bools.count(it.key()))
+      return r.fail(where + ": \"" + it.key() + "\" is not a declared bool");
+    if (!it.value().is_boolean())
+      return r.fail(where + ": bool \"" + it.key() + "\" needs true or false");
+    tr.bools.emplace_back(it.key(), it.value().get<bool>());
+  }
+  return true;
+}
+
+bool readTransitionTiming(Reader& r, const Json& t, const std::string& where,
+                          AnimatorTransition& tr) {
+  double exitTime = -1;
+  if (!r.number(t, "exitTime", where, exitTime, 0, false)) return false;
+  if (exitTime >= 0) tr.exitTime = exitTime;
+  return r.number(t, "fade", where, tr.fade, 0, false);
+}
+
+bool readTransition(Reader& r, const Json& t, size_t i, AnimatorController& c) {
+  const std::string where = transitionLabel(i);
+  if (!t.is_object()) return r.fail(where + ": must be an object");
+  if (!r.onlyKeys(t, {"from", "to", "trigger", "bools", "exitTime", "fade"}, where)) return false;
+  AnimatorTransition tr;
+  if (!readTransitionEnds(r, t, where, c, tr) || !readTransitionTrigger(r, t, where, c, tr) ||
+      !readTransitionBools(r, t, where, c, tr) || !readTransitionTiming(r, t, where, tr))
+    return false;
+  // Without a condition it would fire in every frame, forever.
+  if (tr.trigger.empty() && tr.bools.empty() && !tr.exitTime)
+    return r.fail(where + ": needs a trigger, a bool or an exitTime");
+  c.transitions.push_back(std::move(tr));
+  return true;
+}
+
+bool readTransitions(Reader& r, const Json& root, AnimatorController& c) {
+  const Json* transitions = r.member(root, "transitions");
+  if (!transitions) return true;
+  if (!transitions->is_array()) return r.fail("\"transitions\" must be a list");
+  for (size_t i = 0; i < transitions->size(); ++i)
+    if (!readTransition(r, (*transitions)[i], i, c)) return false;
+  return true;
+}
+
+// Each part after the parts it names: transitions name states and
+// parameters, the default names a state.
+bool readController(Reader& r, std::string_view text, AnimatorController& c) {
+  const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (root.is_discarded()) return r.fail("not valid JSON");
+  if (!root.is_object()) return r.fail("not a JSON object");
+  return r.onlyKeys(root, {"parameters", "default", "states", "transitions"}, "controller") &&
+         readParameters(r, root, c) && readStates(r, root, c) && readDefaultState(r, root, c) &&
+         readTransitions(r, root, c);
+}
+
+}  // namespace
+
 std::optional<AnimatorController> AnimatorController::parse(std::string_view text,
                                                             std::string* error) {
   Reader r;
   AnimatorController c;
-  auto refuse = [&]() -> std::optional<AnimatorController> {
-    if (error) *error = r.problem;
-    return std::nullopt;
-  };
-
-  const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (root.is_discarded()) {
-    r.fail("not valid JSON");
-    return refuse();
-  }
-  if (!root.is_object()) {
-    r.fail("not a JSON object");
-    return refuse();
-  }
-  if (!r.onlyKeys(root, {"parameters", "default", "states", "transitions"}, "controller"))
-    return refuse();
-
-  // --- parameters
-  if (const Json* params = r.member(root, "parameters")) {
-    if (!params->is_object()) {
-      r.fail("\"parameters\" must be an object");
-      return refuse();
-    }
-    if (!r.onlyKeys(*params, {"triggers", "bools"}, "parameters")) return refuse();
-    if (const Json* triggers = r.member(*params, "triggers")) {
-      if (!triggers->is_array()) {
-        r.fail("parameters: \"triggers\" must be a list of names");
-        return refuse();
-      }
-      for (const Json& t : *triggers) {
-        if (!t.is_string() || t.get_ref<const std::string&>().empty()) {
-          r.fail("parameters: \"triggers\" must be a list of names");
-          return refuse();
-        }
-        if (!c.triggers.insert(t.get<std::string>()).second) {
-          r.fail("parameters: trigger \"" + t.get<std::string>() + "\" is declared twice");
-          return refuse();
-        }
-      }
-    }
-    if (const Json* bools = r.member(*params, "bools")) {
-      if (!bools->is_object()) {
-        r.fail("parameters: \"bools\" must be an object of name: initial value");
-        return refuse();
-      }
-      for (auto it = bools->begin(); it != bools->end(); ++it) {
-        if (!it.value().is_boolean()) {
-          r.fail("parameters: bool \"" + it.key() + "\" needs true or false");
-          return refuse();
-        }
-        if (it.key().empty() || c.triggers.count(it.key())) {
-          r.fail("parameters: \"" + it.key() + "\" is " +
-                 (it.key().empty() ? "an empty name" : "both a trigger and a bool"));
-          return refuse();
-        }
-        c.bools[it.key()] = it.value().get<bool>();
-      }
-    }
-  }
-
-  // --- states
-  const Json* states = r.member(root, "states");
-  if (!states || !states->is_array() || states->empty()) {
-    r.fail("\"states\" must be a non-empty list");
-    return refuse();
-  }
-  for (size_t i = 0; i < states->size(); ++i) {
-    const Json& s = (*states)[i];
-    std::string where = "state " + std::to_string(i + 1);
-    if (!s.is_object()) {
-      r.fail(where + ": must be an object");
-      return refuse();
-    }
-    AnimatorState state;
-    if (!r.string(s, "name", where, state.name, true)) return refuse();
-    where = "state \"" + state.name + "\"";
-    if (!r.onlyKeys(s, {"name", "clip", "loop", "speed", "length"}, where)) return refuse();
-    if (state.name == "Any") {
-      r.fail(where + ": \"Any\" is reserved for transitions from every state");
-      return refuse();
-    }
-    if (c.findState(state.name) >= 0) {
-      r.fail(where + ": declared twice");
-      return refuse();
-    }
-    state.clip = state.name;
-    if (!r.string(s, "clip", where, state.clip, false)) return refuse();
-    if (const Json* loop = r.member(s, "loop")) {
-      if (!loop->is_boolean()) {
-        r.fail(where + ": \"loop\" needs true or false");
-        return refuse();
-      }
-      state.loop = loop->get<bool>();
-    }
-    double speed = 1, length = 1;
-    if (!r.number(s, "speed", where, speed, 0, false)) return refuse();
-    if (!r.number(s, "length", where, length, 0, true)) return refuse();
-    state.speed = float(speed);
-    state.length = float(length);
-    c.states.push_back(std::move(state));
-  }
-
-  std::string defaultName;
-  if (!r.string(root, "default", "controller", defaultName, true)) return refuse();
-  c.defaultState = c.findState(defaultName);
-  if (c.defaultState < 0) {
-    r.fail("default state \"" + defaultName + "\" is not a state");
-    return refuse();
-  }
-
-  // --- transitions
-  if (const Json* transitions = r.member(root, "transitions")) {
-    if (!transitions->is_array()) {
-      r.fail("\"transitions\" must be a list");
-      return refuse();
-    }
-    for (size_t i = 0; i < transitions->size(); ++i) {
-      const Json& t = (*transitions)[i];
-      const std::string where = transitionLabel(i);
-      if (!t.is_object()) {
-        r.fail(where + ": must be an object");
-        return refuse();
-      }
-      if (!r.onlyKeys(t, {"from", "to", "trigger", "bools", "exitTime", "fade"}, where))
-        return refuse();
-      AnimatorTransition tr;
-      std::string from, to;
-      if (!r.string(t, "from", where, from, true) || !r.string(t, "to", where, to, true))
-        return refuse();
-      tr.from = from == "Any" ? AnimatorTransition::kAny : c.findState(from);
-      if (from != "Any" && tr.from < 0) {
-        r.fail(where + ": \"from\" names no state: \"" + from + "\"");
-        return refuse();
-      }
-      tr.to = c.findState(to);
-      if (tr.to < 0) {
-        r.fail(where + ": \"to\" names no state: \"" + to + "\"");
-        return refuse();
-      }
-      if (!r.string(t, "trigger", where, tr.trigger, false)) return refuse();
-      if (!tr.trigger.empty() && !c.triggers.count(tr.trigger)) {
-        r.fail(where + ": \"" + tr.trigger + "\" is not a declared trigger");
-        return refuse();
-      }
-      if (const Json* bools = r.member(t, "bools")) {
-        if (!bools->is_object()) {
-          r.fail(where + ": \"bools\" must be an object of name: value");
-          return refuse();
-        }
-        for (auto it = bools->begin(); it != bools->end(); ++it) {
-          if (!c.bools.count(it.key())) {
-            r.fail(where + ": \"" + it.key() + "\" is not a declared bool");
-            return refuse();
-          }
-          if (!it.value().is_boolean()) {
-            r.fail(where + ": bool \"" + it.key() + "\" needs true or false");
-            return refuse();
-          }
-          tr.bools.emplace_back(it.key(), it.value().get<bool>());
-        }
-      }
-      double exitTime = -1;
-      if (!r.number(t, "exitTime", where, exitTime, 0, false)) return refuse();
-      if (exitTime >= 0) tr.exitTime = exitTime;
-      if (!r.number(t, "fade", where, tr.fade, 0, false)) return refuse();
-      // Without a condition it would fire in every frame, forever.
-      if (tr.trigger.empty() && tr.bools.empty() && !tr.exitTime) {
-        r.fail(where + ": needs a trigger, a bool or an exitTime");
-        return refuse();
-      }
-      c.transitions.push_back(std::move(tr));
-    }
-  }
-  return c;
+  if (readController(r, text, c)) return c;
+  if (error) *error = r.problem;
+  return std::nullopt;
 }
 
 std::optional<AnimatorController> AnimatorController::load(const std::filesystem::path& file,

@@ -262,129 +262,190 @@ bool readComponentRef(ValueScope& scope, size_t ownerType, size_t fieldIndex, co
   return true;
 }
 
-}  // namespace
+// One value in the file and the field it is read for.
+struct FieldValue {
+  ValueScope& scope;
+  size_t ownerType;
+  size_t fieldIndex;
+  FieldKind kind;
+  const Json& v;
+};
 
-bool isEmptyReference(const FieldData& data) {
-  if (const auto* r = std::get_if<RefTarget>(&data)) return r->empty();
-  if (const auto* t = std::get_if<Template>(&data)) return !*t;
+// Each reader below assigns `out` only once the whole value has read.
+
+bool wrongKind(const FieldValue& in, std::string& problem) {
+  problem = expected(in.kind, in.v);
   return false;
 }
+
+bool readIntField(const FieldValue& in, FieldData& out, std::string& problem) {
+  int32_t i = 0;
+  if (!readInt(in.v, i, problem)) return false;
+  out = i;
+  return true;
+}
+
+bool readFloatField(const FieldValue& in, FieldData& out, std::string& problem) {
+  float x = 0;
+  if (!readFloat(in.v, x, problem)) return false;
+  out = x;
+  return true;
+}
+
+bool readBoolField(const FieldValue& in, FieldData& out, std::string& problem) {
+  if (!in.v.is_boolean()) return wrongKind(in, problem);
+  out = in.v.get<bool>();
+  return true;
+}
+
+bool readStringField(const FieldValue& in, FieldData& out, std::string& problem) {
+  if (!in.v.is_string()) return wrongKind(in, problem);
+  out = in.v.get<std::string>();
+  return true;
+}
+
+bool readAssetField(const FieldValue& in, FieldData& out, std::string& problem) {
+  if (!in.v.is_string()) return wrongKind(in, problem);
+  const std::string path = in.v.get<std::string>();
+  // An empty path is an asset left unset, as a written-back default is.
+  if (!path.empty() && !resolveAsset(in.scope.engine.config().assetsDir, path, &problem))
+    return false;
+  out = path;
+  return true;
+}
+
+bool readVec2Field(const FieldValue& in, FieldData& out, std::string& problem) {
+  Vec2 p{0};
+  if (!readFloats(in.v, 2, 2, in.kind, &p.x, problem)) return false;
+  out = p;
+  return true;
+}
+
+bool readVec3Field(const FieldValue& in, FieldData& out, std::string& problem) {
+  Vec3 p{0};
+  if (!readFloats(in.v, 3, 3, in.kind, &p.x, problem)) return false;
+  out = p;
+  return true;
+}
+
+// Three numbers leave the colour opaque.
+bool readColorField(const FieldValue& in, FieldData& out, std::string& problem) {
+  Color c;
+  if (!readFloats(in.v, 3, 4, in.kind, &c.r, problem)) return false;
+  out = c;
+  return true;
+}
+
+bool readLayersField(const FieldValue& in, FieldData& out, std::string& problem) {
+  LayerMask m;
+  if (!readLayers(in.v, m, problem)) return false;
+  out = m;
+  return true;
+}
+
+bool readStringListField(const FieldValue& in, FieldData& out, std::string& problem) {
+  if (!in.v.is_array()) return wrongKind(in, problem);
+  std::vector<std::string> list;
+  for (const Json& e : in.v) {
+    if (!e.is_string()) return wrongKind(in, problem);
+    list.push_back(e.get<std::string>());
+  }
+  out = std::move(list);
+  return true;
+}
+
+bool readFloatListField(const FieldValue& in, FieldData& out, std::string& problem) {
+  if (!in.v.is_array()) return wrongKind(in, problem);
+  std::vector<float> list(in.v.size());
+  for (size_t i = 0; i < in.v.size(); ++i)
+    if (!readFloat(in.v[i], list[i], problem)) return false;
+  out = std::move(list);
+  return true;
+}
+
+bool readObjectRefField(const FieldValue& in, FieldData& out, std::string& problem) {
+  RefTarget r;
+  if (!readObjectRef(in.scope, in.v, r, problem)) return false;
+  out = r;
+  return true;
+}
+
+bool readObjectRefListField(const FieldValue& in, FieldData& out, std::string& problem) {
+  if (!in.v.is_array()) return wrongKind(in, problem);
+  std::vector<RefTarget> list(in.v.size());
+  for (size_t i = 0; i < in.v.size(); ++i)
+    if (!readObjectRef(in.scope, in.v[i], list[i], problem)) return false;
+  out = std::move(list);
+  return true;
+}
+
+bool readComponentRefField(const FieldValue& in, FieldData& out, std::string& problem) {
+  RefTarget r;
+  if (!readComponentRef(in.scope, in.ownerType, in.fieldIndex, in.v, r, problem)) return false;
+  out = r;
+  return true;
+}
+
+bool readTemplateRefField(const FieldValue& in, FieldData& out, std::string& problem) {
+  if (in.v.is_null()) {
+    out = Template();
+    return true;
+  }
+  if (!in.v.is_string()) return wrongKind(in, problem);
+  std::string inner;
+  Template t = in.scope.engine.templates().get(in.v.get<std::string>(), &inner);
+  if (!t) {
+    problem = inner;
+    return false;
+  }
+  out = std::move(t);
+  return true;
+}
+
+}  // namespace
 
 bool readFieldValue(ValueScope& scope, size_t ownerType, size_t fieldIndex, const Json& v,
                     FieldData& out, std::string& problem) {
   const FieldInfo& f = scope.engine.components().types()[ownerType].fields[fieldIndex];
+  const FieldValue in{scope, ownerType, fieldIndex, f.kind, v};
   switch (f.kind) {
-    case FieldKind::Int: {
-      int32_t i = 0;
-      if (!readInt(v, i, problem)) return false;
-      out = i;
-      return true;
-    }
-    case FieldKind::Float: {
-      float x = 0;
-      if (!readFloat(v, x, problem)) return false;
-      out = x;
-      return true;
-    }
+    case FieldKind::Int:
+      return readIntField(in, out, problem);
+    case FieldKind::Float:
+      return readFloatField(in, out, problem);
     case FieldKind::Bool:
-      if (!v.is_boolean()) break;
-      out = v.get<bool>();
-      return true;
+      return readBoolField(in, out, problem);
     case FieldKind::String:
-      if (!v.is_string()) break;
-      out = v.get<std::string>();
-      return true;
-    case FieldKind::Asset: {
-      if (!v.is_string()) break;
-      const std::string path = v.get<std::string>();
-      // An empty path is an asset left unset, as a written-back default is.
-      if (!path.empty() && !resolveAsset(scope.engine.config().assetsDir, path, &problem))
-        return false;
-      out = path;
-      return true;
-    }
-    case FieldKind::Vec2: {
-      Vec2 p{0};
-      if (!readFloats(v, 2, 2, f.kind, &p.x, problem)) return false;
-      out = p;
-      return true;
-    }
-    case FieldKind::Vec3: {
-      Vec3 p{0};
-      if (!readFloats(v, 3, 3, f.kind, &p.x, problem)) return false;
-      out = p;
-      return true;
-    }
-    case FieldKind::Color: {
-      Color c;
-      if (!readFloats(v, 3, 4, f.kind, &c.r, problem)) return false;
-      out = c;
-      return true;
-    }
-    case FieldKind::Layers: {
-      LayerMask m;
-      if (!readLayers(v, m, problem)) return false;
-      out = m;
-      return true;
-    }
-    case FieldKind::StringList: {
-      if (!v.is_array()) break;
-      std::vector<std::string> list;
-      for (const Json& e : v) {
-        if (!e.is_string()) {
-          problem = expected(f.kind, v);
-          return false;
-        }
-        list.push_back(e.get<std::string>());
-      }
-      out = std::move(list);
-      return true;
-    }
-    case FieldKind::FloatList: {
-      if (!v.is_array()) break;
-      std::vector<float> list(v.size());
-      for (size_t i = 0; i < v.size(); ++i)
-        if (!readFloat(v[i], list[i], problem)) return false;
-      out = std::move(list);
-      return true;
-    }
-    case FieldKind::ObjectRef: {
-      RefTarget r;
-      if (!readObjectRef(scope, v, r, problem)) return false;
-      out = r;
-      return true;
-    }
-    case FieldKind::ObjectRefList: {
-      if (!v.is_array()) break;
-      std::vector<RefTarget> list(v.size());
-      for (size_t i = 0; i < v.size(); ++i)
-        if (!readObjectRef(scope, v[i], list[i], problem)) return false;
-      out = std::move(list);
-      return true;
-    }
-    case FieldKind::ComponentRef: {
-      RefTarget r;
-      if (!readComponentRef(scope, ownerType, fieldIndex, v, r, problem)) return false;
-      out = r;
-      return true;
-    }
-    case FieldKind::TemplateRef: {
-      if (v.is_null()) {
-        out = Template();
-        return true;
-      }
-      if (!v.is_string()) break;
-      std::string inner;
-      Template t = scope.engine.templates().get(v.get<std::string>(), &inner);
-      if (!t) {
-        problem = inner;
-        return false;
-      }
-      out = std::move(t);
-      return true;
-    }
+      return readStringField(in, out, problem);
+    case FieldKind::Asset:
+      return readAssetField(in, out, problem);
+    case FieldKind::Vec2:
+      return readVec2Field(in, out, problem);
+    case FieldKind::Vec3:
+      return readVec3Field(in, out, problem);
+    case FieldKind::Color:
+      return readColorField(in, out, problem);
+    case FieldKind::Layers:
+      return readLayersField(in, out, problem);
+    case FieldKind::StringList:
+      return readStringListField(in, out, problem);
+    case FieldKind::FloatList:
+      return readFloatListField(in, out, problem);
+    case FieldKind::ObjectRef:
+      return readObjectRefField(in, out, problem);
+    case FieldKind::ObjectRefList:
+      return readObjectRefListField(in, out, problem);
+    case FieldKind::ComponentRef:
+      return readComponentRefField(in, out, problem);
+    case FieldKind::TemplateRef:
+      return readTemplateRefField(in, out, problem);
   }
-  problem = expected(f.kind, v);
+  return wrongKind(in, problem);
+}
+
+bool isEmptyReference(const FieldData& data) {
+  if (const auto* r = std::get_if<RefTarget>(&data)) return r->empty();
+  if (const auto* t = std::get_if<Template>(&data)) return !*t;
   return false;
 }
 

@@ -167,20 +167,228 @@ std::vector<uint8_t> DetourNavMesh::toBytes() const {
 
 // [SECTION] Bake
 
-struct RecastParts {
-  rcHeightfield* hf = nullptr;
-  rcCompactHeightfield* chf = nullptr;
-  rcContourSet* cset = nullptr;
-  rcPolyMesh* pmesh = nullptr;
-  rcPolyMeshDetail* dmesh = nullptr;
-  ~RecastParts() {
-    rcFreeHeightField(hf);
-    rcFreeCompactHeightfield(chf);
-    rcFreeContourSet(cset);
-    rcFreePolyMesh(pmesh);
-    rcFreePolyMeshDetail(dmesh);
+template <auto Free>
+struct FreeWith {
+  template <class T>
+  void operator()(T* p) const {
+    Free(p);
   }
 };
+
+using TileData = std::unique_ptr<unsigned char, FreeWith<dtFree>>;
+
+// One bake: what it reads, and what each step leaves for the next.
+struct Bake {
+  Bake(const NavBakeInput& input, const NavBakeSettings& settings)
+      : input(input), settings(settings) {}
+
+  const NavBakeInput& input;
+  const NavBakeSettings& settings;
+  std::vector<float> verts;
+  std::vector<int> tris;
+  rcConfig cfg{};
+  rcContext ctx{false};
+  std::unique_ptr<rcHeightfield, FreeWith<rcFreeHeightField>> hf;
+  std::unique_ptr<rcCompactHeightfield, FreeWith<rcFreeCompactHeightfield>> chf;
+  std::unique_ptr<rcContourSet, FreeWith<rcFreeContourSet>> cset;
+  std::unique_ptr<rcPolyMesh, FreeWith<rcFreePolyMesh>> pmesh;
+  std::unique_ptr<rcPolyMeshDetail, FreeWith<rcFreePolyMeshDetail>> dmesh;
+
+  int vertCount() const { return int(input.walkable.size()); }
+  int triCount() const { return int(input.walkable.size() / 3); }
+};
+
+// Each step returns nullptr when done, else why the bake stops.
+using BakeStep = const char* (*)(Bake&);
+
+const char* checkInput(Bake& b) {
+  if (b.triCount() == 0) return "no walkable ground";
+  if (!(b.settings.cellSize > 0) || !(b.settings.cellHeight > 0))
+    return "cell sizes must be above 0";
+  return nullptr;
+}
+
+// Recast takes indexed triangles; the ground comes as a plain triangle list.
+const char* copyGround(Bake& b) {
+  b.verts.reserve(b.input.walkable.size() * 3);
+  for (const Vec3& v : b.input.walkable) {
+    if (!isFinite(v)) return "walkable ground has a point that is not finite";
+    b.verts.insert(b.verts.end(), {v.x, v.y, v.z});
+  }
+  b.tris.resize(size_t(b.triCount()) * 3);
+  for (size_t i = 0; i < b.tris.size(); ++i) b.tris[i] = int(i);
+  return nullptr;
+}
+
+const char* configure(Bake& b) {
+  rcConfig& cfg = b.cfg;
+  cfg.cs = b.settings.cellSize;
+  cfg.ch = b.settings.cellHeight;
+  cfg.walkableSlopeAngle = b.settings.agentMaxSlope;
+  cfg.walkableHeight = int(std::ceil(b.settings.agentHeight / cfg.ch));
+  cfg.walkableClimb = int(std::floor(b.settings.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = int(std::ceil(b.settings.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = int(12 / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+  cfg.detailSampleDist = 6 * cfg.cs;
+  cfg.detailSampleMaxError = cfg.ch;
+  return nullptr;
+}
+
+const char* fitGrid(Bake& b) {
+  rcConfig& cfg = b.cfg;
+  rcCalcBounds(b.verts.data(), b.vertCount(), cfg.bmin, cfg.bmax);
+  cfg.bmax[1] += b.settings.agentHeight;  // room above the highest ground
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  if (cfg.width <= 0 || cfg.height <= 0 || int64_t(cfg.width) * cfg.height > (1 << 24))
+    return "walkable ground too large for one navmesh tile at this cell size";
+  return nullptr;
+}
+
+const char* rasterize(Bake& b) {
+  const rcConfig& cfg = b.cfg;
+  b.hf.reset(rcAllocHeightfield());
+  if (!b.hf || !rcCreateHeightfield(&b.ctx, *b.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                    cfg.cs, cfg.ch))
+    return "heightfield could not be made";
+  std::vector<unsigned char> areas(size_t(b.triCount()), 0);
+  rcMarkWalkableTriangles(&b.ctx, cfg.walkableSlopeAngle, b.verts.data(), b.vertCount(),
+                          b.tris.data(), b.triCount(), areas.data());
+  if (!rcRasterizeTriangles(&b.ctx, b.verts.data(), b.vertCount(), b.tris.data(), areas.data(),
+                            b.triCount(), *b.hf, cfg.walkableClimb))
+    return "ground could not be rasterised";
+  return nullptr;
+}
+
+const char* filterSpans(Bake& b) {
+  rcFilterLowHangingWalkableObstacles(&b.ctx, b.cfg.walkableClimb, *b.hf);
+  rcFilterLedgeSpans(&b.ctx, b.cfg.walkableHeight, b.cfg.walkableClimb, *b.hf);
+  rcFilterWalkableLowHeightSpans(&b.ctx, b.cfg.walkableHeight, *b.hf);
+  return nullptr;
+}
+
+const char* compact(Bake& b) {
+  b.chf.reset(rcAllocCompactHeightfield());
+  if (!b.chf ||
+      !rcBuildCompactHeightfield(&b.ctx, b.cfg.walkableHeight, b.cfg.walkableClimb, *b.hf, *b.chf))
+    return "compact heightfield could not be made";
+  return nullptr;
+}
+
+// Before eroding, so agents keep their radius from obstacles too.
+const char* carveObstacles(Bake& b) {
+  for (const NavObstacleShape& o : b.input.obstacles) {
+    if (o.outline.size() < 3) continue;
+    std::vector<float> poly;
+    for (Vec2 p : o.outline) poly.insert(poly.end(), {p.x, o.minY, p.y});
+    rcMarkConvexPolyArea(&b.ctx, poly.data(), int(o.outline.size()),
+                         o.minY - b.settings.agentMaxClimb, o.maxY, RC_NULL_AREA, *b.chf);
+  }
+  return nullptr;
+}
+
+const char* erode(Bake& b) {
+  if (!rcErodeWalkableArea(&b.ctx, b.cfg.walkableRadius, *b.chf))
+    return "walkable area could not be eroded";
+  return nullptr;
+}
+
+const char* buildRegions(Bake& b) {
+  if (!rcBuildDistanceField(&b.ctx, *b.chf) ||
+      !rcBuildRegions(&b.ctx, *b.chf, 0, b.cfg.minRegionArea, b.cfg.mergeRegionArea))
+    return "regions could not be built";
+  return nullptr;
+}
+
+const char* buildContours(Bake& b) {
+  b.cset.reset(rcAllocContourSet());
+  if (!b.cset ||
+      !rcBuildContours(&b.ctx, *b.chf, b.cfg.maxSimplificationError, b.cfg.maxEdgeLen, *b.cset))
+    return "contours could not be built";
+  return nullptr;
+}
+
+const char* buildPolygons(Bake& b) {
+  b.pmesh.reset(rcAllocPolyMesh());
+  if (!b.pmesh || !rcBuildPolyMesh(&b.ctx, *b.cset, b.cfg.maxVertsPerPoly, *b.pmesh))
+    return "polygons could not be built";
+  return nullptr;
+}
+
+const char* buildDetail(Bake& b) {
+  b.dmesh.reset(rcAllocPolyMeshDetail());
+  if (!b.dmesh || !rcBuildPolyMeshDetail(&b.ctx, *b.pmesh, *b.chf, b.cfg.detailSampleDist,
+                                         b.cfg.detailSampleMaxError, *b.dmesh))
+    return "detail mesh could not be built";
+  return nullptr;
+}
+
+// Polygons with flags 0 fail every query filter.
+const char* flagWalkable(Bake& b) {
+  rcPolyMesh& pm = *b.pmesh;
+  if (pm.npolys == 0) return "no walkable ground left after carving";
+  for (int i = 0; i < pm.npolys; ++i)
+    if (pm.areas[i] == RC_WALKABLE_AREA) pm.flags[i] = kWalkFlag;
+  return nullptr;
+}
+
+// Recast's single-tile pipeline, in order.
+constexpr BakeStep kBakeSteps[] = {checkInput,  copyGround,   configure,     fitGrid,
+                                   rasterize,   filterSpans,  compact,       carveObstacles,
+                                   erode,       buildRegions, buildContours, buildPolygons,
+                                   buildDetail, flagWalkable};
+
+// The tile as Detour stores it, from the polygons and their detail.
+const char* makeTileData(const Bake& b, TileData& data, int& size) {
+  const rcPolyMesh& pm = *b.pmesh;
+  const rcPolyMeshDetail& dm = *b.dmesh;
+  dtNavMeshCreateParams p{};
+  p.verts = pm.verts;
+  p.vertCount = pm.nverts;
+  p.polys = pm.polys;
+  p.polyAreas = pm.areas;
+  p.polyFlags = pm.flags;
+  p.polyCount = pm.npolys;
+  p.nvp = pm.nvp;
+  p.detailMeshes = dm.meshes;
+  p.detailVerts = dm.verts;
+  p.detailVertsCount = dm.nverts;
+  p.detailTris = dm.tris;
+  p.detailTriCount = dm.ntris;
+  p.walkableHeight = b.settings.agentHeight;
+  p.walkableRadius = b.settings.agentRadius;
+  p.walkableClimb = b.settings.agentMaxClimb;
+  rcVcopy(p.bmin, pm.bmin);
+  rcVcopy(p.bmax, pm.bmax);
+  p.cs = b.cfg.cs;
+  p.ch = b.cfg.ch;
+  p.buildBvTree = true;
+  unsigned char* raw = nullptr;
+  if (!dtCreateNavMeshData(&p, &raw, &size)) return "navmesh data could not be made";
+  data.reset(raw);
+  return nullptr;
+}
+
+// A navmesh of the one tile, which then owns the tile's data.
+const char* makeMesh(const Bake& b, TileData data, int size,
+                     std::unique_ptr<dtNavMesh, MeshDeleter>& mesh) {
+  const rcPolyMesh& pm = *b.pmesh;
+  mesh.reset(dtAllocNavMesh());
+  dtNavMeshParams np{};
+  rcVcopy(np.orig, pm.bmin);
+  np.tileWidth = pm.bmax[0] - pm.bmin[0];
+  np.tileHeight = pm.bmax[2] - pm.bmin[2];
+  np.maxTiles = 1;
+  np.maxPolys = pm.npolys;
+  if (!mesh || dtStatusFailed(mesh->init(&np))) return "navmesh could not be made";
+  if (dtStatusFailed(mesh->addTile(data.get(), size, DT_TILE_FREE_DATA, 0, nullptr)))
+    return "navmesh tile was refused";
+  static_cast<void>(data.release());  // DT_TILE_FREE_DATA: the mesh frees it now
+  return nullptr;
+}
 
 }  // namespace
 
@@ -190,128 +398,14 @@ std::unique_ptr<NavMesh> bakeNavMesh(const NavBakeInput& input, const NavBakeSet
     if (error) *error = why;
     return nullptr;
   };
-  const int ntris = int(input.walkable.size() / 3);
-  if (ntris == 0) return fail("no walkable ground");
-  if (!(s.cellSize > 0) || !(s.cellHeight > 0)) return fail("cell sizes must be above 0");
-
-  std::vector<float> verts;
-  verts.reserve(input.walkable.size() * 3);
-  for (const Vec3& v : input.walkable) {
-    if (!isFinite(v)) return fail("walkable ground has a point that is not finite");
-    verts.insert(verts.end(), {v.x, v.y, v.z});
-  }
-  std::vector<int> tris(size_t(ntris) * 3);
-  for (size_t i = 0; i < tris.size(); ++i) tris[i] = int(i);
-
-  rcConfig cfg{};
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
-  cfg.walkableSlopeAngle = s.agentMaxSlope;
-  cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
-  cfg.walkableClimb = int(std::floor(s.agentMaxClimb / cfg.ch));
-  cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = int(12 / cfg.cs);
-  cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = 8 * 8;
-  cfg.mergeRegionArea = 20 * 20;
-  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-  cfg.detailSampleDist = 6 * cfg.cs;
-  cfg.detailSampleMaxError = cfg.ch;
-  rcCalcBounds(verts.data(), int(input.walkable.size()), cfg.bmin, cfg.bmax);
-  cfg.bmax[1] += s.agentHeight;  // room above the highest ground
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width <= 0 || cfg.height <= 0 || int64_t(cfg.width) * cfg.height > (1 << 24))
-    return fail("walkable ground too large for one navmesh tile at this cell size");
-
-  rcContext ctx(false);
-  RecastParts r;
-  r.hf = rcAllocHeightfield();
-  if (!r.hf ||
-      !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return fail("heightfield could not be made");
-  std::vector<unsigned char> areas(size_t(ntris), 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), int(input.walkable.size()),
-                          tris.data(), ntris, areas.data());
-  if (!rcRasterizeTriangles(&ctx, verts.data(), int(input.walkable.size()), tris.data(),
-                            areas.data(), ntris, *r.hf, cfg.walkableClimb))
-    return fail("ground could not be rasterised");
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.hf);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *r.hf);
-
-  r.chf = rcAllocCompactHeightfield();
-  if (!r.chf ||
-      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf, *r.chf))
-    return fail("compact heightfield could not be made");
-  // Carve before eroding, so agents keep their radius from obstacles too.
-  for (const NavObstacleShape& o : input.obstacles) {
-    if (o.outline.size() < 3) continue;
-    std::vector<float> poly;
-    for (Vec2 p : o.outline) poly.insert(poly.end(), {p.x, o.minY, p.y});
-    rcMarkConvexPolyArea(&ctx, poly.data(), int(o.outline.size()), o.minY - s.agentMaxClimb, o.maxY,
-                         RC_NULL_AREA, *r.chf);
-  }
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf))
-    return fail("walkable area could not be eroded");
-  if (!rcBuildDistanceField(&ctx, *r.chf) ||
-      !rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-    return fail("regions could not be built");
-  r.cset = rcAllocContourSet();
-  if (!r.cset ||
-      !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset))
-    return fail("contours could not be built");
-  r.pmesh = rcAllocPolyMesh();
-  if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh))
-    return fail("polygons could not be built");
-  r.dmesh = rcAllocPolyMeshDetail();
-  if (!r.dmesh || !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist,
-                                         cfg.detailSampleMaxError, *r.dmesh))
-    return fail("detail mesh could not be built");
-  if (r.pmesh->npolys == 0) return fail("no walkable ground left after carving");
-  // Polygons with flags 0 fail every query filter.
-  for (int i = 0; i < r.pmesh->npolys; ++i)
-    if (r.pmesh->areas[i] == RC_WALKABLE_AREA) r.pmesh->flags[i] = kWalkFlag;
-
-  dtNavMeshCreateParams p{};
-  p.verts = r.pmesh->verts;
-  p.vertCount = r.pmesh->nverts;
-  p.polys = r.pmesh->polys;
-  p.polyAreas = r.pmesh->areas;
-  p.polyFlags = r.pmesh->flags;
-  p.polyCount = r.pmesh->npolys;
-  p.nvp = r.pmesh->nvp;
-  p.detailMeshes = r.dmesh->meshes;
-  p.detailVerts = r.dmesh->verts;
-  p.detailVertsCount = r.dmesh->nverts;
-  p.detailTris = r.dmesh->tris;
-  p.detailTriCount = r.dmesh->ntris;
-  p.walkableHeight = s.agentHeight;
-  p.walkableRadius = s.agentRadius;
-  p.walkableClimb = s.agentMaxClimb;
-  rcVcopy(p.bmin, r.pmesh->bmin);
-  rcVcopy(p.bmax, r.pmesh->bmax);
-  p.cs = cfg.cs;
-  p.ch = cfg.ch;
-  p.buildBvTree = true;
-  unsigned char* data = nullptr;
+  Bake b(input, s);
+  for (BakeStep step : kBakeSteps)
+    if (const char* why = step(b)) return fail(why);
+  TileData data;
   int size = 0;
-  if (!dtCreateNavMeshData(&p, &data, &size)) return fail("navmesh data could not be made");
-
-  std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
-  dtNavMeshParams np{};
-  rcVcopy(np.orig, r.pmesh->bmin);
-  np.tileWidth = r.pmesh->bmax[0] - r.pmesh->bmin[0];
-  np.tileHeight = r.pmesh->bmax[2] - r.pmesh->bmin[2];
-  np.maxTiles = 1;
-  np.maxPolys = p.polyCount;
-  if (!mesh || dtStatusFailed(mesh->init(&np))) {
-    dtFree(data);
-    return fail("navmesh could not be made");
-  }
-  if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-    dtFree(data);
-    return fail("navmesh tile was refused");
-  }
+  if (const char* why = makeTileData(b, data, size)) return fail(why);
+  std::unique_ptr<dtNavMesh, MeshDeleter> mesh;
+  if (const char* why = makeMesh(b, std::move(data), size, mesh)) return fail(why);
   return DetourNavMesh::make(std::move(mesh), error);
 }
 
