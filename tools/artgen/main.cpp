@@ -10,9 +10,11 @@
 #include "models.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  // A flag is never a folder: "artgen --help" must not write models into
+  // a folder named "--help".
+  if (argc != 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-    return 2;
+    return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
   }
   std::string error;
   const auto written = dc::art::writeAllModels(argv[1], error);
