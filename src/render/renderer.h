@@ -2,15 +2,20 @@
 // framebuffer object. It only reads the scene; the simulation never waits
 // for it or depends on it.
 //
-// A frame, in order:
+// A frame, in order (each pass in its own file):
+//   0. what to draw, gathered from the scene (collect.h, quad_builders.h);
 //   1. the sun's shadow map, from the meshes that cast shadows (kept from
 //      frame to frame: only the texels of casters that changed are redrawn);
-//      shadows-only renderers are drawn here and nowhere else;
-//   2. opaque meshes (lit or unlit, static or GPU-skinned);
+//      shadows-only renderers are drawn here and nowhere else
+//      (shadow_pass.h), then the meshes no shadow reaches are marked
+//      (shadow_receivers.h);
+//   2. opaque meshes (lit or unlit, static or GPU-skinned; opaque_pass.h);
 //   3. everything transparent, back to front: trail copies ("Lumaveil/trail",
 //      blended, depth-tested, no depth write), translucent materials,
-//      sprites, line strips, particles and 3D text labels;
-//   4. the HUD of every canvas over the scene, in canvas order.
+//      sprites, line strips, particles and 3D text labels
+//      (transparent_pass.h);
+//   4. the HUD of every canvas over the scene, in canvas order (hud_pass.h).
+// Its numbers are in renderer_settings.h.
 // The camera is the scene's main camera as it stands (field of view,
 // position, rotation); the HUD is laid out for the engine's screen size and
 // scaled to the target.
@@ -24,6 +29,7 @@
 
 #include "platform/base/math.h"
 #include "render/camera_view.h"
+#include "render/renderer_settings.h"
 
 namespace dc {
 
@@ -32,17 +38,6 @@ class Scene;
 namespace gl {
 class RenderTarget;
 }
-
-struct RenderSettings {
-  Color clearColor{0.55f, 0.74f, 0.92f, 1};
-  Vec3 towardsSun = glm::normalize(Vec3(-0.45f, 1.0f, -0.55f));
-  Vec3 sunColor{0.72f, 0.70f, 0.64f};
-  Vec3 ambient{0.42f, 0.44f, 0.50f};
-  bool shadows = true;
-  int shadowMapSize = 2048;
-  // Half the side of the square around the camera's focus that casts shadows.
-  float shadowRadius = 22;
-};
 
 struct RenderStats {
   int drawCalls = 0;
@@ -61,7 +56,7 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  RenderSettings& settings();
+  RendererSettings& settings();
   // Draws the scene as it stands now into `target` (left bound).
   void render(Scene& scene, gl::RenderTarget& target);
   // A window's frame: the scene (black while none is loaded) drawn into

@@ -4,15 +4,11 @@
 #include <cstring>
 #include <tuple>
 
+#include "render/renderer_settings.h"
+
 namespace dc::gl {
 
 namespace {
-
-// Whole draws clear this much more than the casters need, so that a caster
-// moving a little stays inside what was cleared.
-constexpr int kSlack = 64;
-// Past this many rectangles, one whole draw is as cheap.
-constexpr size_t kMostRedraws = 16;
 
 bool before(const CasterPrint& a, const CasterPrint& b) {
   const auto key = [](const CasterPrint& p) {
@@ -80,13 +76,14 @@ const ShadowUpdates::Plan& ShadowUpdates::plan(const Mat4& light, int size,
           }
         }
     }
-    if (plan_.redraw.size() > kMostRedraws) plan_.whole = true;
+    if (plan_.redraw.size() > size_t(RendererSettings::kMostShadowRedraws)) plan_.whole = true;
   }
   if (plan_.whole) {
     plan_.redraw.clear();
+    const int slack = RendererSettings::kShadowSlackTexels;
     plan_.area = all.empty() ? all
-                             : TexelRect{glm::max(all.min - kSlack, glm::ivec2(0)),
-                                         glm::min(all.max + kSlack, glm::ivec2(size))};
+                             : TexelRect{glm::max(all.min - slack, glm::ivec2(0)),
+                                         glm::min(all.max + slack, glm::ivec2(size))};
     cleared_ = plan_.area;
   }
   known_ = true;
