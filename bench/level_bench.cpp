@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "app/assets_dir.h"
 #include "app/input_script.h"
 #include "app/scratch_dir.h"
-#include "app/sim.h"
 #include "effects/trail_manager.h"
 #include "hud/ui_manager.h"
 #include "platform/core/engine.h"

@@ -7,8 +7,7 @@
 #include <optional>
 
 #include "app/check_rules.h"
-#include "app/scratch_dir.h"
-#include "app/sim.h"
+#include "app/desktop_session.h"
 #include "hud/load_level.h"
 #include "hud/progression.h"
 #include "platform/core/engine.h"
@@ -122,22 +121,14 @@ std::string summary(const Tally& t) {
 }  // namespace
 
 int runCheck(const CheckOptions& options) {
-  ScratchDir scratch("dashcut-check");
-  if (scratch.path().empty()) {
-    std::fprintf(stderr, "dashcut check: no temporary data directory could be made\n");
-    return 1;
-  }
-  EngineConfig config;
-  config.assetsDir = findAssets(options.assets);
-  config.dataDir = scratch.path();
-  config.echoLog = false;
-  GameSession session(config);
-  Engine& engine = session.engine();
+  DesktopSession desktop({.command = "check", .assets = options.assets, .lock = false});
+  if (!desktop.open({.echoLog = false})) return desktop.fail();
+  Engine& engine = desktop.session().engine();
 
   Tally tally;
   std::vector<Target> targets;
   std::vector<std::string> listProblems;
-  collectTargets(options, config.assetsDir, targets, listProblems);
+  collectTargets(options, desktop.assetsDir(), targets, listProblems);
   for (const std::string& line : listProblems) std::printf("%s\n", line.c_str());
   tally.problems = listProblems.size();
 

@@ -4,14 +4,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/assets_dir.h"
 #include "app/demo_play.h"
 #include "app/demo_progress.h"
-#include "app/scratch_dir.h"
-#include "app/sim.h"
+#include "app/desktop_session.h"
 #include "hud/progression.h"
 #include "platform/base/log.h"
 #include "platform/core/engine.h"
-#include "platform/storage/data_dir_lock.h"
 #include "platform/storage/settings.h"
 #include "setup/session.h"
 
@@ -132,24 +131,11 @@ int runDemo(const DemoOptions& o) {
     std::fprintf(stderr, "dashcut demo: %s\n", error.c_str());
     return 1;
   }
-  ScratchDir scratch("dashcut-demo");
-  EngineConfig config;
-  config.assetsDir = assets;
-  config.dataDir = o.dataDir ? *o.dataDir : scratch.path();
+  DesktopSession desktop({.command = "demo", .assets = assets, .dataDir = o.dataDir});
   // The game's debug log ("Hit", "Reached", ...) would bury the level lines;
   // it stays in the trace. Warnings about the data folder still reach stderr.
-  config.echoLog = false;
-  if (config.dataDir.empty()) {
-    std::fprintf(stderr, "dashcut demo: no temporary data directory could be made\n");
-    return 1;
-  }
-  // The folder's only user until the demo ends (data_dir_lock.h).
-  DataDirLock lock(config.dataDir);
-  if (!lock.held()) {
-    std::fprintf(stderr, "dashcut demo: %s\n", lock.error().c_str());
-    return 1;
-  }
-  GameSession session(config);
+  if (!desktop.open({.echoLog = false})) return desktop.fail();
+  GameSession& session = desktop.session();
   Engine& engine = session.engine();
   if (const int status = startGame(session, o, &error)) {
     std::fprintf(stderr, "dashcut demo: %s\n", error.c_str());

@@ -6,9 +6,9 @@
 #include <optional>
 #include <set>
 
+#include "app/assets_dir.h"
+#include "app/desktop_session.h"
 #include "app/navmesh_queries.h"
-#include "app/scratch_dir.h"
-#include "app/sim.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/level/level_loader.h"
@@ -48,14 +48,9 @@ bool exportScene(const NavmeshOptions& o, const fs::path& assetsDir, const std::
     std::fprintf(stderr, "dashcut navmesh: %s: %s\n", file.c_str(), why.c_str());
     return false;
   };
-  ScratchDir scratch("dashcut-navmesh");
-  if (!scratch.made()) return fail("no temporary data directory could be made");
-  EngineConfig config;
-  config.assetsDir = assetsDir;
-  config.dataDir = scratch.path();
-  config.echoLog = false;
-  GameSession session(config);
-  Engine& engine = session.engine();
+  DesktopSession desktop({.command = "navmesh", .assets = assetsDir, .lock = false});
+  if (!desktop.open({.echoLog = false})) return fail(desktop.error());
+  Engine& engine = desktop.session().engine();
   std::string error;
   if (!engine.loadSceneNow(file, buildIndex, &error)) return fail(error);
   engine.runFrame(Time::fixedDeltaExact());

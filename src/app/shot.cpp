@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/desktop_session.h"
 #include "app/input_script.h"
-#include "app/scratch_dir.h"
-#include "app/sim.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
-#include "platform/storage/data_dir_lock.h"
 #include "platform/time/time.h"
 #include "render/egl_context.h"
 #include "render/render_target.h"
@@ -27,37 +25,23 @@ int runShot(const ShotOptions& o) {
     return 1;
   }
 
-  ScratchDir scratch("dashcut-shot");
-  EngineConfig config;
-  config.assetsDir = findAssets(o.assets);
-  config.dataDir = o.dataDir ? *o.dataDir : scratch.path();
-  config.seed = o.seed;
-  config.screen = o.size;
-  config.echoLog = true;
-  if (config.dataDir.empty()) {
-    std::fprintf(stderr, "dashcut shot: no temporary data directory could be made\n");
-    return 1;
-  }
+  DesktopSession desktop({.command = "shot", .assets = o.assets, .dataDir = o.dataDir});
+  if (!desktop.ready()) return desktop.fail();
   InputScript script;
   if (o.input && !loadInputScript(*o.input, script, &error)) {
     std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
     return 2;
   }
 
-  // The folder's only user until the shot is written (data_dir_lock.h).
-  DataDirLock lock(config.dataDir);
-  if (!lock.held()) {
-    std::fprintf(stderr, "dashcut shot: %s\n", lock.error().c_str());
-    return 1;
-  }
-  GameSession session(config);
+  if (!desktop.open({.seed = o.seed, .screen = o.size, .echoLog = true})) return desktop.fail();
+  GameSession& session = desktop.session();
   Engine& engine = session.engine();
   if (!session.readBuildList(&error) || !session.openScene(o.scene, o.index, &error)) {
     std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
     return 1;
   }
   auto renderer = Renderer::create(
-      config.assetsDir, [&engine](const std::string& t) { engine.log().line(t); }, &error);
+      desktop.assetsDir(), [&engine](const std::string& t) { engine.log().line(t); }, &error);
   if (!renderer) {
     std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
     return 1;

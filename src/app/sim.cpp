@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/desktop_session.h"
 #include "app/input_script.h"
-#include "app/scratch_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
-#include "platform/storage/data_dir_lock.h"
-#include "platform/storage/paths.h"
 #include "platform/time/time.h"
 #include "setup/game_setup.h"
 #include "setup/session.h"
@@ -29,27 +27,9 @@ void tracePose(Engine& engine, const std::string& path) {
 
 }  // namespace
 
-std::filesystem::path findAssets(const std::optional<std::filesystem::path>& override) {
-  if (override) return *override;
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec && std::filesystem::exists(exe.parent_path() / "assets" / "build.json", ec))
-    return exe.parent_path() / "assets";
-  return DASHCUT_SOURCE_ASSETS;
-}
-
 int runSim(const SimOptions& o, const std::string& note) {
-  ScratchDir scratch("dashcut-sim");
-  EngineConfig config;
-  config.assetsDir = findAssets(o.assets);
-  config.dataDir = o.dataDir ? *o.dataDir : scratch.path();
-  config.seed = o.seed;
-  config.screen = o.screen;
-  config.echoLog = true;
-  if (config.dataDir.empty()) {
-    std::fprintf(stderr, "dashcut sim: no temporary data directory could be made\n");
-    return 1;
-  }
+  DesktopSession desktop({.command = "sim", .assets = o.assets, .dataDir = o.dataDir});
+  if (!desktop.ready()) return desktop.fail();
 
   InputScript script;
   std::string error;
@@ -58,13 +38,8 @@ int runSim(const SimOptions& o, const std::string& note) {
     return 2;
   }
 
-  // The folder's only user until the run ends (data_dir_lock.h).
-  DataDirLock lock(config.dataDir);
-  if (!lock.held()) {
-    std::fprintf(stderr, "dashcut sim: %s\n", lock.error().c_str());
-    return 1;
-  }
-  GameSession session(config);
+  if (!desktop.open({.seed = o.seed, .screen = o.screen, .echoLog = true})) return desktop.fail();
+  GameSession& session = desktop.session();
   Engine& engine = session.engine();
   if (o.trace && !engine.trace().open(o.trace->string())) {
     std::fprintf(stderr, "dashcut sim: cannot write the trace to %s\n", o.trace->c_str());

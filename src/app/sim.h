@@ -1,16 +1,11 @@
 // The headless runner behind `dashcut sim` (and the window-less demo).
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "app/sim_options.h"
 
 namespace dc {
-
-// The assets folder: `override`, else an `assets` folder beside the binary,
-// else the source tree's.
-std::filesystem::path findAssets(const std::optional<std::filesystem::path>& override);
 
 // How long a run goes without --frames or --seconds.
 inline constexpr double kSimDefaultSeconds = 10;

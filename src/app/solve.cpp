@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/sim.h"
+#include "app/assets_dir.h"
 #include "app/solve_search.h"
 #include "platform/level/level_loader.h"
 #include "platform/storage/file_write.h"

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/desktop_session.h"
 #include "hud/ui_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -29,14 +30,13 @@ void emptyDataDir(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir, ec);
 }
 
-EngineConfig solveConfig(const SolveLevel& level, const std::filesystem::path& dataDir) {
-  EngineConfig config;
-  config.assetsDir = level.assetsDir;
-  config.dataDir = dataDir;
-  config.seed = level.seed;
-  config.screen = level.screen;
-  config.echoLog = false;
-  return config;
+// The worker's folder is the search's own: nobody else can be on it.
+DesktopFolders solveFolders(const SolveLevel& level, const std::filesystem::path& dataDir) {
+  return {.command = "solve", .assets = level.assetsDir, .dataDir = dataDir, .lock = false};
+}
+
+EngineSettings solveSettings(const SolveLevel& level) {
+  return {.seed = level.seed, .screen = level.screen, .echoLog = false};
 }
 
 bool shown(const Ref<GameObject>& panel) {
@@ -92,14 +92,17 @@ SolveScratch::SolveScratch(int count) : root_("dashcut-solve", ramDiskOrTemp()) 
 SolveEngine::SolveEngine(const SolveLevel& level, const std::filesystem::path& dataDir)
     : level_(level) {
   emptyDataDir(dataDir);
-  session_ = std::make_unique<GameSession>(solveConfig(level, dataDir));
-  session_->readBuildList(&error_);
+  desktop_ = std::make_unique<DesktopSession>(solveFolders(level, dataDir));
+  if (!desktop_->open(solveSettings(level)))
+    error_ = desktop_->error();
+  else
+    desktop_->session().readBuildList(&error_);
 }
 
 SolveEngine::~SolveEngine() = default;
 
 Engine& SolveEngine::engine() {
-  return session_->engine();
+  return desktop_->session().engine();
 }
 
 bool SolveEngine::ready(std::string* error) const {
@@ -234,7 +237,9 @@ bool replayWins(const SolveLevel& level, const std::string& scriptText,
   InputScript script;
   if (!parseInputScript(scriptText, "solution", script, why)) return false;
   emptyDataDir(dataDir);
-  GameSession session(solveConfig(level, dataDir));
+  DesktopSession desktop(solveFolders(level, dataDir));
+  if (!desktop.open(solveSettings(level))) return *why = desktop.error(), false;
+  GameSession& session = desktop.session();
   Engine& engine = session.engine();
   engine.trace().capture();
   if (!session.readBuildList(why) || !engine.loadSceneNow(level.sceneFile, level.buildIndex, why))

@@ -21,8 +21,8 @@
 
 namespace dc {
 
+class DesktopSession;
 class Engine;
-class GameSession;
 class TapController;
 
 // What is played: the level and the run settings `dashcut sim` defaults to.
@@ -88,7 +88,7 @@ class SolveEngine {
 
  private:
   SolveLevel level_;
-  std::unique_ptr<GameSession> session_;
+  std::unique_ptr<DesktopSession> desktop_;
   std::string error_;
 };
 

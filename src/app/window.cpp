@@ -9,11 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/sim.h"
+#include "app/desktop_session.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
-#include "platform/storage/data_dir_lock.h"
-#include "platform/storage/paths.h"
 #include "render/render_target.h"
 #include "render/renderer.h"
 #include "setup/session.h"
@@ -131,12 +129,9 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
   }
   // One game at a time on the player's folder (data_dir_lock.h): a second
   // launch says so before it opens a window.
-  const auto dataDir = playerDataDir(o.dataDir);
-  DataDirLock lock(dataDir);
-  if (!lock.held()) {
-    std::fprintf(stderr, "dashcut: %s\n", lock.error().c_str());
-    return 1;
-  }
+  DesktopSession desktop(
+      {.assets = o.assets, .dataDir = o.dataDir, .dataDirDefault = DataDirDefault::Player});
+  if (!desktop.lockDataDir()) return desktop.fail();
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -157,12 +152,9 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
 
   int fbWidth = 0, fbHeight = 0;
   glfwGetFramebufferSize(window.get(), &fbWidth, &fbHeight);
-  EngineConfig config;
-  config.assetsDir = findAssets(o.assets);
-  config.dataDir = dataDir;
-  config.screen = Vec2(float(fbWidth), float(fbHeight));
-  config.echoLog = true;
-  GameSession game(config);
+  if (!desktop.open({.screen = Vec2(float(fbWidth), float(fbHeight)), .echoLog = true}))
+    return desktop.fail();
+  GameSession& game = desktop.session();
   Engine& engine = game.engine();
   std::string error;
   if (!game.readBuildList(&error) || !game.openScene(o.scene, std::nullopt, &error)) {
@@ -170,7 +162,7 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
     return 1;
   }
   auto renderer = Renderer::create(
-      config.assetsDir, [&engine](const std::string& t) { engine.log().line(t); }, &error);
+      desktop.assetsDir(), [&engine](const std::string& t) { engine.log().line(t); }, &error);
   if (!renderer) {
     std::fprintf(stderr, "dashcut: %s\n", error.c_str());
     return 1;
