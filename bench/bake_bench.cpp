@@ -13,10 +13,10 @@
 #include "alloc_counter.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animation_pose.h"
+#include "platform/animation/animation_setup.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/render_data/model.h"
-#include "platform/render_data/render_setup.h"
 #include "platform/render_data/skinned_mesh.h"
 #include "platform/time/time.h"
 
@@ -155,7 +155,7 @@ BENCHMARK(BM_BakeHero)->Unit(benchmark::kMicrosecond);
 void BM_PoseFiftyEnemies(benchmark::State& state) {
   EngineConfig config = benchConfig("dashcut-bench-pose");
   Engine engine(config);
-  installRenderData(engine);
+  installAnimationPoses(engine);
   Scene& scene = engine.startEmptyScene();
   std::string error;
   auto controller = AnimatorController::parse(

@@ -19,6 +19,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/navigation/navigation.h"
+#include "platform/navigation/navigation_setup.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_setup.h"
 
@@ -163,6 +164,7 @@ struct OurWorld {
     hero->addComponent<Rigidbody>().setKinematic(true);
     hears = &hero->addComponent<Hears>();
     scene->fixedStep(kStep);
+    scene->deliverContacts();
   }
   ~OurWorld() {
     engine.reset();
@@ -171,6 +173,7 @@ struct OurWorld {
   void step(Vec3 heroPos) {
     hero->setPosition(heroPos);
     scene->fixedStep(kStep);
+    scene->deliverContacts();
   }
 };
 
@@ -215,6 +218,7 @@ void BM_NavBake(benchmark::State& state) {
   config.echoLog = false;
   Engine engine(config);
   installPhysics(engine);
+  installNavigation(engine);
   Scene& scene = engine.startEmptyScene();
   GameObject& ground = scene.createObject("ground");
   ground.setPosition({0, -0.5f, 0});

@@ -16,6 +16,7 @@
 #include "hud/load_level.h"
 #include "hud/ui_manager.h"
 #include "platform/core/fields.h"
+#include "platform/physics/physics_setup.h"
 #include "play/enemy.h"
 #include "play/game_manager.h"
 #include "play/level_contract.h"
@@ -24,7 +25,8 @@
 namespace dc {
 
 void registerGameComponents(ComponentRegistry& registry) {
-  registry.add<TapController>("TapController");
+  // A tap lands where a ray through the physics world meets the ground.
+  registry.add<TapController>("TapController", kPhysicsService);
   registry.add<GameManager>("GameManager");
   registry.add<Enemy>("Enemy");
   registry.add<UiManager>(contract::kHudComponent);
@@ -37,7 +39,8 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<CameraLookAt>("CameraLookAt");
   registry.add<FollowPLayer>("FollowPLayer");
   registry.add<ShakeOnKey>("ShakeOnKey");
-  registry.add<PathCreator>("PathCreator");
+  // The path follows the pointer by rays through the physics world.
+  registry.add<PathCreator>("PathCreator", kPhysicsService);
   registry.add<Rotate>("Rotate");
   registry.add<Move_control>("Move_control");
   registry.add<CashGenerator>("CashGenerator");

@@ -1,13 +1,10 @@
 #include "setup/game_setup.h"
 
 #include "platform/camera/camera.h"
-#include "platform/camera/vcam_setup.h"
 #include "platform/core/engine.h"
+#include "platform/core/engine_services.h"
 #include "platform/core/scene.h"
 #include "platform/hud/hud.h"
-#include "platform/hud/hud_setup.h"
-#include "platform/physics/physics_setup.h"
-#include "platform/render_data/render_setup.h"
 #include "setup/demo_director.h"
 #include "setup/game_registry.h"
 #include "setup/showcase.h"
@@ -18,10 +15,7 @@ void setUpGame(Engine& engine) {
   registerGameComponents(engine.components());
   engine.components().add<DemoDirector>("DemoDirector");
   registerShowcase(engine.components());
-  installHud(engine);
-  installPhysics(engine);
-  installRenderData(engine);
-  installVirtualCameras(engine);
+  installEngineServices(engine);
 }
 
 // Through the main camera, so a scripted world tap takes a finger's path: a

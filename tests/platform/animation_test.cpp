@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/animation/animation_setup.h"
 #include "platform/base/limits.h"
 #include "platform/level/level_loader.h"
 #include "platform/time/time.h"
@@ -192,10 +193,13 @@ TEST_F(AnimatorTest, TriggerLinesNameTheObjectPath) {
   EXPECT_EQ(count(trace(), "\"kind\":\"trigger\",\"object\":\"Hero\",\"name\":\"Go\"}"), 1u);
 }
 
-// Level files naming an Animator, loaded through the level loader.
+// Level files naming an Animator, loaded through the level loader into an
+// engine that poses what it animates.
 struct AnimatorLoadTest : ::testing::Test {
   test::TempDir data, assets;
   Engine engine{configWithAssets(data.path(), assets.path())};
+
+  AnimatorLoadTest() { installAnimationPoses(engine); }
 
   void write(const std::string& relative, const std::string& text) {
     fs::create_directories((assets.path() / relative).parent_path());

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "platform/animation/animation.h"
+#include "platform/animation/animation_setup.h"
 #include "platform/render_data/model.h"
-#include "platform/render_data/render_setup.h"
 #include "platform/render_data/skinned_mesh.h"
 #include "support/arm_model.h"
 #include "support/engine_fixture.h"
@@ -117,7 +117,7 @@ struct LevelOnDisk {
     c.assetsDir = assets.path();
     engine = std::make_unique<Engine>(c);
     engine->trace().capture();
-    installRenderData(*engine);
+    installAnimationPoses(*engine);
   }
   bool load(std::string* error) { return engine->loadSceneNow("scenes/level.json", 1, error); }
 };

@@ -2,7 +2,7 @@
 // scaled time, and effects never touch the game's random numbers.
 #include <gtest/gtest.h>
 
-#include "platform/hud/hud_setup.h"
+#include "platform/render_data/particle_setup.h"
 #include "platform/render_data/particles.h"
 #include "platform/time/time.h"
 #include "support/engine_fixture.h"
@@ -14,7 +14,7 @@ using test::EngineFixture;
 
 struct ParticleFixture : EngineFixture {
   ParticleFixture() : EngineFixture(false) {
-    installHud(engine);
+    installParticles(engine);
     engine.startEmptyScene();
   }
   // An effect on a new object; it plays as it is created.

@@ -8,8 +8,8 @@
 
 #include "platform/animation/animation.h"
 #include "platform/animation/animation_pose.h"
+#include "platform/animation/animation_setup.h"
 #include "platform/render_data/model.h"
-#include "platform/render_data/render_setup.h"
 #include "platform/time/time.h"
 #include "support/arm_model.h"
 #include "support/engine_fixture.h"
@@ -43,7 +43,7 @@ struct Posed : test::EngineFixture {
   Model* model = nullptr;
 
   Posed() : test::EngineFixture(false) {
-    installRenderData(engine);
+    installAnimationPoses(engine);
     engine.startEmptyScene();
     hero = &scene().createObject("Hero");
     std::string error;
@@ -164,7 +164,7 @@ TEST(Poses, TheShippedHeroDashesWhenHit) {
       !std::filesystem::exists(assets / "animators/hero.json"))
     GTEST_SKIP() << "no hero art yet";
   test::EngineFixture f(false);
-  installRenderData(f.engine);
+  installAnimationPoses(f.engine);
   f.engine.startEmptyScene();
   GameObject& hero = f.scene().createObject("Hero");
   Model& model = hero.addComponent<Model>();

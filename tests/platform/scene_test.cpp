@@ -36,6 +36,7 @@ class StepRecorder : public SceneSystem {
  public:
   explicit StepRecorder(Journal& j) : journal_(j) {}
   void fixedStep(double) override { journal_.lines.push_back("fixed"); }
+  void deliverContacts() override { journal_.lines.push_back("contacts"); }
 
  private:
   Journal& journal_;
@@ -105,8 +106,8 @@ TEST(Scene, FrameOrderIsUpdatesPhysicsTweensSequences) {
   r.startSequence(Looper::run(&j));
   j.lines.clear();
   f.frames(1, 0.02);
-  EXPECT_EQ(j.lines,
-            (std::vector<std::string>{"r:start", "r:update", "fixed", "tween", "sequence"}));
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"r:start", "r:update", "fixed", "contacts", "tween",
+                                               "sequence"}));
 }
 
 TEST(Scene, ClonesAndNewComponentsRegisterAtOnceAndStartBeforeTheirFirstStep) {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_setup.h"
 #include "platform/camera/vcam.h"
 #include "platform/camera/vcam_noise.h"
-#include "platform/camera/vcam_setup.h"
 #include "platform/core/scene.h"
 #include "platform/time/time.h"
 #include "support/case_name.h"

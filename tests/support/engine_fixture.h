@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/navigation/navigation_setup.h"
 #include "platform/physics/physics_setup.h"
 
 namespace dc::test {
@@ -46,7 +47,10 @@ struct EngineFixture {
   // `physics`: every scene gets a physics world and navigation.
   explicit EngineFixture(bool startScene = true, bool physics = false) {
     engine.trace().capture();
-    if (physics) installPhysics(engine);
+    if (physics) {
+      installPhysics(engine);
+      installNavigation(engine);
+    }
     if (startScene) engine.startEmptyScene();
   }
   Scene& scene() { return *engine.scene(); }

@@ -1,19 +1,10 @@
 #include "asset.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace dc::art {
-
-float Clip::duration() const {
-  float end = 0.0f;
-  for (const Channel& c : channels) {
-    if (!c.times.empty()) end = std::max(end, c.times.back());
-  }
-  return end;
-}
 
 int Asset::addNode(std::string nodeName, int parentNode, const Vec3& translation,
                    const Quat& rotation) {

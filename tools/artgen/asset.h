@@ -57,7 +57,6 @@ struct Channel {
 struct Clip {
   std::string name;
   std::vector<Channel> channels;
-  float duration() const;
 };
 
 struct Skin {

@@ -69,10 +69,6 @@ Vec3 MeshBuilder::toWorld(const Vec3& p) const {
   return Vec3(stack_.back() * glm::vec4(p, 1.0f));
 }
 
-Vec3 MeshBuilder::toWorldDirection(const Vec3& d) const {
-  return glm::transpose(glm::inverse(glm::mat3(stack_.back()))) * d;
-}
-
 void MeshBuilder::addTriangle(const Vec3& a, const Vec3& b, const Vec3& c) {
   // A mirroring transform turns the winding around; undo that.
   if (glm::determinant(glm::mat3(stack_.back())) < 0.0f) {
@@ -80,11 +76,6 @@ void MeshBuilder::addTriangle(const Vec3& a, const Vec3& b, const Vec3& c) {
   } else {
     emit(toWorld(a), toWorld(b), toWorld(c));
   }
-}
-
-void MeshBuilder::addQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
-  addTriangle(a, b, c);
-  addTriangle(a, c, d);
 }
 
 void MeshBuilder::addTriangleFacing(const Vec3& a, const Vec3& b, const Vec3& c,

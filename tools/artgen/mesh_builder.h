@@ -63,7 +63,6 @@ class MeshBuilder {
   // --- Faces (points in the current local space) ---
   // Counter-clockwise as seen from the front.
   void addTriangle(const Vec3& a, const Vec3& b, const Vec3& c);
-  void addQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
   // A triangle turned so that its normal has a positive dot with `outward`.
   void addTriangleFacing(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& outward);
   // A convex polygon fanned from its first point, turned to face `outward`.
@@ -92,7 +91,6 @@ class MeshBuilder {
  private:
   void emit(const Vec3& a, const Vec3& b, const Vec3& c);
   Vec3 toWorld(const Vec3& p) const;
-  Vec3 toWorldDirection(const Vec3& d) const;
 
   std::vector<Mat4> stack_;
   Swatch swatch_ = Swatch::MarkerWhite;

@@ -57,10 +57,6 @@ static_assert(static_cast<std::size_t>(Swatch::Count) <= kSwatchesPerRow * kSwat
 
 }  // namespace
 
-Rgb swatchColor(Swatch s) {
-  return kColors[static_cast<std::size_t>(s)];
-}
-
 glm::vec2 swatchUv(Swatch s) {
   const int i = static_cast<int>(s);
   const float column = static_cast<float>(i % kSwatchesPerRow);

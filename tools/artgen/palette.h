@@ -73,8 +73,6 @@ inline constexpr int kSwatchPixels = 4;
 inline constexpr int kSwatchesPerRow = 8;
 inline constexpr int kPaletteSize = kSwatchPixels * kSwatchesPerRow;
 
-Rgb swatchColor(Swatch s);
-
 // Texture coordinate of the swatch's centre (glTF convention: v = 0 at the top row).
 glm::vec2 swatchUv(Swatch s);
 

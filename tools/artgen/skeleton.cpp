@@ -1,5 +1,7 @@
 #include "skeleton.h"
 
+#include <string_view>
+
 #include <glm/common.hpp>
 
 namespace dc::art {
@@ -15,10 +17,6 @@ constexpr std::array<int, kJointCount> kParents{
     kUpperArmR, kLowerArmR, kHips,  kUpperLegL, kLowerLegL, kHips,      kUpperLegR, kLowerLegR};
 
 }  // namespace
-
-std::string_view jointName(Joint j) {
-  return kNames[j];
-}
 
 Vec3 jointRest(const Proportions& b, Joint j) {
   switch (j) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <string_view>
 
 #include "asset.h"
 
@@ -31,8 +30,6 @@ enum Joint : int {
   kFootR,
   kJointCount
 };
-
-std::string_view jointName(Joint j);
 
 // Joint positions in the model's space at rest. The right side is +X (the
 // engine's right axis with +Z forward); the left side mirrors it. Arms hang.

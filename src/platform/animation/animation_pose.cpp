@@ -121,8 +121,4 @@ void AnimationPoses::frameEnd() {
   }
 }
 
-void installAnimationPoses(Engine& engine) {
-  engine.addSystemFactory([](Scene&) { return std::make_unique<AnimationPoses>(); });
-}
-
 }  // namespace dc

@@ -27,7 +27,6 @@
 namespace dc {
 
 class Animator;
-class Engine;
 class GameObject;
 class Model;
 struct AnimatorState;
@@ -71,8 +70,5 @@ class AnimationPoses : public SceneSystem {
   };
   LastSample last_;
 };
-
-// Gives every scene of the engine its AnimationPoses.
-void installAnimationPoses(Engine& engine);
 
 }  // namespace dc

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 
@@ -42,12 +40,6 @@ void Camera::setFieldOfView(float degrees) {
   if (std::isfinite(degrees)) fieldOfView_ = std::clamp(degrees, 1e-3f, 179.0f);
 }
 
-void Camera::setClipPlanes(float nearPlane, float farPlane) {
-  if (!(nearPlane > 0) || !(farPlane > nearPlane) || !std::isfinite(farPlane)) return;
-  near_ = nearPlane;
-  far_ = farPlane;
-}
-
 Vec2 Camera::screenSize() const {
   const Vec2 s = engine().screenSize();
   return Vec2{std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
@@ -60,17 +52,6 @@ float Camera::aspect() const {
 
 Vec3 Camera::forward() const {
   return gameObject().forward();
-}
-
-Mat4 Camera::viewMatrix() const {
-  // The camera looks down +Z; GL's view space looks down -Z, so flip z.
-  const GameObject& o = gameObject();
-  const Mat4 world = glm::translate(Mat4(1), o.position()) * glm::mat4_cast(o.rotation());
-  return glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
-}
-
-Mat4 Camera::projectionMatrix() const {
-  return glm::perspective(glm::radians(fieldOfView_), aspect(), near_, far_);
 }
 
 Ray Camera::screenPointToRay(Vec2 pixels) const {

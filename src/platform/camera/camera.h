@@ -28,13 +28,10 @@ class Camera : public Component {
   void setFieldOfView(float degrees);
   float nearClipPlane() const { return near_; }
   float farClipPlane() const { return far_; }
-  void setClipPlanes(float nearPlane, float farPlane);
   float aspect() const;  // width / height of the screen
   Vec2 screenSize() const;
 
   Vec3 forward() const;
-  Mat4 viewMatrix() const;
-  Mat4 projectionMatrix() const;
 
   // The ray from the near plane through a screen point, away from the camera.
   Ray screenPointToRay(Vec2 pixels) const;

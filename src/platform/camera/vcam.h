@@ -53,7 +53,7 @@ class VirtualCamera : public Component {
 };
 
 // [SECTION] VirtualCameraSystem
-// One per scene (installVirtualCameras in vcam_setup.h gives every scene one).
+// One per scene (installVirtualCameras in camera_setup.h gives every scene one).
 class VirtualCameraSystem : public SceneSystem {
  public:
   explicit VirtualCameraSystem(Scene& scene) : scene_(scene) {}

@@ -23,10 +23,6 @@ void Component::startSequence(Sequence sequence) {
   scene().sequences().start(*this, std::move(sequence));
 }
 
-void Component::stopAllSequences() {
-  scene().sequences().stopOwnedBy(*this);
-}
-
 std::string_view Component::typeName() const {
   const ComponentType* t = engine().components().find(typeid(*this));
   return t ? std::string_view(t->name) : std::string_view("?");

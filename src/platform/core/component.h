@@ -37,8 +37,6 @@ class Component : public Handled {
   // this call; the run ends when it returns, or when this component is
   // destroyed or its object deactivated.
   void startSequence(Sequence sequence);
-  // Ends every sequence this component owns.
-  void stopAllSequences();
 
   // Name the component is registered under in level files.
   std::string_view typeName() const;

@@ -66,6 +66,16 @@ Scene& Engine::startEmptyScene(int buildIndex, std::string name) {
   return *scene_;
 }
 
+void Engine::addSystemFactory(std::string service, SystemFactory factory) {
+  services_.push_back({std::move(service), std::move(factory)});
+}
+
+bool Engine::installs(std::string_view service) const {
+  for (const Service& s : services_)
+    if (s.name == service) return true;
+  return false;
+}
+
 void Engine::unloadScene() {
   scene_.reset();
   physicsAccumulator_ = 0;
@@ -73,8 +83,8 @@ void Engine::unloadScene() {
 
 void Engine::startScene(std::unique_ptr<Scene> scene) {
   scene_ = std::move(scene);
-  for (auto& make : systemFactories_)
-    if (auto system = make(*scene_)) scene_->addSystem(std::move(system));
+  for (const Service& service : services_)
+    if (auto system = service.make(*scene_)) scene_->addSystem(std::move(system));
   trace_.scene(scene_->buildIndex());
   scene_->awakeAll();
   scene_->startAll();
@@ -124,13 +134,14 @@ void Engine::runFrame(double unscaledSeconds) {
   // 3. per-frame steps
   scene->update();
 
-  // 4. physics at the fixed step, contacts delivered after each step
+  // 4. physics at the fixed step, each step's contacts delivered before the next
   physicsAccumulator_ += Time::scaledDelta();
   const double step = Time::fixedDeltaExact();
   if (step > 1e-6) {
     int steps = 0;
     while (physicsAccumulator_ + Time::kTolerance >= step && steps < kMaxStepsPerFrame) {
       scene->fixedStep(step);
+      scene->deliverContacts();
       physicsAccumulator_ -= step;
       ++steps;
     }

@@ -2,14 +2,14 @@
 // frame loop.
 //
 // One frame, in this order (game code and tests rely on it):
-//   1. input is sampled;
+//   1. input is sampled, and the scene systems take it (HUD button presses);
 //   2. a scene load asked for in the previous frame happens: the old scene goes
 //      with its objects, sequences and tweens; the new scene's components all
 //      register (awake), then each first-runs (start);
 //   3. per-frame steps of active components in scene order (new components
 //      first-run before their first step);
-//   4. physics: scaled time accumulates; each fixed step that fits runs, and
-//      its trigger contacts are delivered right after it;
+//   4. physics: scaled time accumulates; each fixed step that fits runs,
+//      then the trigger contacts that step began are delivered;
 //   5. tweens advance and run their callbacks;
 //   6. sequences whose wait is over run their next step, then the scene
 //      systems' frame end (poses, particles) reads the final transforms;
@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/log.h"
@@ -81,15 +82,21 @@ class Engine {
   // Loads a scene now (before the first frame, from the command line); a file
   // that breaks the level contract is refused with the message in `error`.
   bool loadSceneNow(const std::filesystem::path& file, int buildIndex, std::string* error);
-  // Starts an empty scene at once (tests, tools): objects and components added
+  // Starts an empty scene at once (tests, benchmarks): objects and components added
   // to it register as they come.
   Scene& startEmptyScene(int buildIndex = 1, std::string name = "empty");
   // The message of the last refused load (a requested scene that failed).
   const std::string& loadError() const { return loadError_; }
 
-  // Makes the services that every new scene gets (physics, navigation, HUD).
+  // --- services: what every new scene gets (physics, navigation, HUD), each
+  // under its name; installEngineServices (engine_services.h) installs them
+  // all. Scenes make their systems in the order the services were installed,
+  // and each frame phase runs them in that order.
   using SystemFactory = std::function<std::unique_ptr<SceneSystem>(Scene&)>;
-  void addSystemFactory(SystemFactory factory) { systemFactories_.push_back(std::move(factory)); }
+  void addSystemFactory(std::string service, SystemFactory factory);
+  // Whether a service of that name is installed: a level whose components
+  // need one that is not is refused.
+  bool installs(std::string_view service) const;
 
   // Runs one frame of `unscaledSeconds` (capped at 1/3 s).
   void runFrame(double unscaledSeconds);
@@ -116,7 +123,11 @@ class Engine {
   // and every model it places must still be read only once.
   std::unique_ptr<ModelCache> models_;
   std::vector<std::string> buildList_;
-  std::vector<SystemFactory> systemFactories_;
+  struct Service {
+    std::string name;
+    SystemFactory make;
+  };
+  std::vector<Service> services_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Scene> pendingScene_;  // loaded, starts in the next frame
   std::optional<int> pendingLoad_;

@@ -152,6 +152,10 @@ class FieldList {
 // What the level loader knows of one component class.
 struct ComponentType {
   std::string name;
+  // The engine service that runs it (the physics world for a collider); empty
+  // for a component that works on its own. A level placing it in an engine
+  // without that service is refused: it would load and quietly do nothing.
+  std::string service;
   std::type_index type = typeid(void);
   std::function<std::shared_ptr<Component>()> make;
   std::vector<FieldInfo> fields;
@@ -177,9 +181,10 @@ struct ComponentType {
 class ComponentRegistry {
  public:
   template <class C>
-  void add(std::string name) {
+  void add(std::string name, std::string service = {}) {
     ComponentType t;
     t.name = std::move(name);
+    t.service = std::move(service);
     t.type = typeid(C);
     t.make = [] { return std::make_shared<C>(); };
     FieldList<C> list(t.fields, t.operations);

@@ -497,6 +497,10 @@ void Scene::fixedStep(double dt) {
   for (auto& s : systems_) s->fixedStep(dt);
 }
 
+void Scene::deliverContacts() {
+  for (auto& s : systems_) s->deliverContacts();
+}
+
 void Scene::freeDestroyed() {
   if (!pendingFree_) return;
   pendingFree_ = false;

@@ -54,7 +54,6 @@ class GameObject : public Handled {
   Scene& scene() const { return *scene_; }
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -275,7 +274,8 @@ class Scene {
   void awakeAll();            // every component of the loaded scene registers,
   void startAll();            // then each first-runs
   void update();              // per-frame steps in scene order
-  void fixedStep(double dt);  // the systems' fixed step (physics)
+  void fixedStep(double dt);  // the systems' fixed step (physics),
+  void deliverContacts();     // then the contacts it began
   void freeDestroyed();
 
   // True once the scene has started: components added from now on register

@@ -17,6 +17,9 @@ class SceneSystem {
   virtual void frameInput() {}
   // Physics phase: one fixed step of `dt` scaled seconds.
   virtual void fixedStep(double /*dt*/) {}
+  // Right after each fixed step: the contacts that step began reach the
+  // components they concern.
+  virtual void deliverContacts() {}
   // After tweens and sequences, before destroyed objects are freed: what
   // draws from the frame's final transforms (animation poses, particles)
   // settles here.

@@ -1,5 +1,4 @@
-// Registration of the render-data and HUD components, and the per-scene
-// services that run them.
+// Hooking the HUD into an engine.
 #pragma once
 
 namespace dc {
@@ -7,11 +6,17 @@ namespace dc {
 class ComponentRegistry;
 class Engine;
 
-// Canvas, HudRect, Image, Button, TextLabel, SpriteRenderer, LineRenderer,
-// ParticleSystem, under those names in level files.
+// The service's name: components that need it give it at registration, and
+// a level refusal names it.
+inline constexpr const char* kHudService = "HUD";
+
+// Canvas, HudRect, Image, Button, TextLabel, under those names in level
+// files. The canvas, the rectangles and the buttons need the HUD service;
+// images and labels are drawn as they are.
 void registerHudComponents(ComponentRegistry& registry);
-// Gives every scene started from now on a HudSystem (layout, button presses)
-// and a ParticleWorld (effects stepped at the end of each frame).
+
+// Gives every scene started from now on a HudSystem: layout of hidden panels
+// and on screen changes, button presses right after input.
 void installHud(Engine& engine);
 
 }  // namespace dc

@@ -349,6 +349,9 @@ bool Reader::readComponents(const Entry& e, ObjectDesc& d) {
     const std::string name = c["type"].get<std::string>();
     const ComponentType* type = engine_.components().find(name);
     if (!type) return fail(at(e.id) + "unknown component type '" + name + "'");
+    if (!type->service.empty() && !engine_.installs(type->service))
+      return fail(at(e.id) + name + " needs the " + type->service +
+                  " service, which this engine does not install");
     if (const std::string bad = level::unknownKey(c, {"type", "fields"}); !bad.empty())
       return fail(at(e.id) + "component '" + name + "': unknown key '" + bad + "'");
     if (c.contains("fields") && !c["fields"].is_object())

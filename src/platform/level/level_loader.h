@@ -2,7 +2,8 @@
 //
 // A file that breaks the contract (malformed JSON, an unknown component or
 // field, a wrong type, a reference that names nothing, an empty required
-// reference, an asset path outside assets/) is refused whole with one message
+// reference, an asset path outside assets/, a component whose service the
+// engine does not install) is refused whole with one message
 //   "<file>: object '<id>': field '<Component>.<field>': <problem>"
 // (the object and field parts left out where they do not apply; an object
 // inside an instance is '<instance id>/<path>'): never a half-loaded scene,
@@ -50,10 +51,6 @@ class TemplateCache {
   Template getForInstance(const std::string& path, std::string* error);
   void clear() { cache_.clear(); }
 
-  // Template files being read right now, outermost first (keys as `get`
-  // stores them); the loader refuses an instance of one of these.
-  const std::vector<std::string>& loading() const { return loading_; }
-
  private:
   struct Entry {
     Template templ;
@@ -64,6 +61,9 @@ class TemplateCache {
 
   Engine& engine_;
   std::map<std::string, Entry> cache_;
+  // Template files being read right now, outermost first (keys as `get`
+  // stores them): an instance of one of these, or a template field naming
+  // one, is refused as a cycle.
   std::vector<std::string> loading_;
 };
 

@@ -115,7 +115,6 @@ class Navigation : public SceneSystem {
   bool loadShipped(std::string* error = nullptr);
   // The scene's input to a bake (tests, tools writing navmesh files).
   NavBakeInput gatherInput() const;
-  void setNavMesh(std::unique_ptr<NavMesh> mesh) { mesh_ = std::move(mesh); }
   const NavMesh* navMesh() const { return mesh_.get(); }
 
   void sceneStarted() override;

@@ -61,14 +61,14 @@ enum class ShapeKind { Box, Sphere, Capsule };
 
 // A collider's shape in its object's space: `center` offsets it from the
 // object's origin and the object's scale scales it (a sphere takes the largest
-// axis, a capsule its largest cross axis for the radius). Fields are set
-// through setters so the world knows to rebuild the shape.
+// axis, a capsule its largest cross axis for the radius). Level files set the
+// fields before the collider registers; code changes them through the setters,
+// so the world knows to rebuild the shape.
 class Collider : public Component {
  public:
   bool isTrigger() const { return isTrigger_; }
   void setTrigger(bool trigger);
   Vec3 center() const { return center_; }
-  void setCenter(Vec3 center);
 
   virtual ShapeKind kind() const = 0;
   // The shape's triangles in world space, outward-facing (navigation bakes
@@ -134,9 +134,6 @@ class CapsuleCollider : public Collider {
   float radius() const { return radius_; }
   float height() const { return height_; }
   int direction() const { return direction_; }
-  void setRadius(float radius);
-  void setHeight(float height);
-  void setDirection(int axis);
   ShapeKind kind() const override { return ShapeKind::Capsule; }
   void appendWorldTriangles(std::vector<Vec3>& out) const override;
 
@@ -172,7 +169,6 @@ class Rigidbody : public Component {
   // Forces add up until the next step, which applies and clears them.
   void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
   Vec3 velocity() const;
-  void setVelocity(Vec3 v);
 
   void awake() override;
 
@@ -208,15 +204,12 @@ class PhysicsWorld : public SceneSystem {
   // does not hit that collider. False (and `hit` untouched) when none.
   bool raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit* hit);
 
-  Vec3 gravity() const;
-  void setGravity(Vec3 g);
-
-  // Colliders in the world now (tests and the benchmark).
-  size_t colliderCount() const;
+  // Whether the collider is in the world now (Collider::inWorld asks).
   bool contains(const Collider& c) const;
 
   // --- SceneSystem
   void fixedStep(double dt) override;
+  void deliverContacts() override;
   void componentRemoved(Component& c) override;
   void activeChanged(GameObject& o) override;
 
@@ -226,7 +219,6 @@ class PhysicsWorld : public SceneSystem {
   void changed(Collider& c);
   void changed(Rigidbody& b);
   Vec3 velocity(const Rigidbody& b) const;
-  void setVelocity(Rigidbody& b, Vec3 v);
 
  private:
   std::unique_ptr<PhysicsWorldImpl> impl_;

@@ -516,7 +516,6 @@ struct PhysicsWorldImpl {
       o.setPositionAndRotation(p, q);
       n->poseKey = poseKeyOf(o);
     }
-    deliverContacts();
   }
 
   // [SECTION] Contacts
@@ -716,25 +715,16 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
   return impl_->raycast(ray, maxDistance, mask, hit);
 }
 
-Vec3 PhysicsWorld::gravity() const {
-  return dc(impl_->world->getGravity());
-}
-void PhysicsWorld::setGravity(Vec3 g) {
-  if (isFinite(g)) impl_->world->setGravity(bt(g));
-}
-
-size_t PhysicsWorld::colliderCount() const {
-  size_t n = 0;
-  for (auto& node : impl_->nodes) n += node->inWorld && node->collider ? 1 : 0;
-  return n;
-}
-
 bool PhysicsWorld::contains(const Collider& c) const {
   return c.node_ && c.node_->inWorld;
 }
 
 void PhysicsWorld::fixedStep(double dt) {
   impl_->step(dt);
+}
+
+void PhysicsWorld::deliverContacts() {
+  impl_->deliverContacts();
 }
 
 void PhysicsWorld::componentRemoved(Component& c) {
@@ -804,14 +794,6 @@ Vec3 PhysicsWorld::velocity(const Rigidbody& b) const {
   const PhysicsNode* n = b.node_;
   const btRigidBody* r = n ? n->rigid() : nullptr;
   return r ? dc(r->getLinearVelocity()) : b.velocity_;
-}
-
-void PhysicsWorld::setVelocity(Rigidbody& b, Vec3 v) {
-  PhysicsNode* n = b.node_;
-  if (btRigidBody* r = n ? n->rigid() : nullptr; r && n->dynamic) {
-    r->activate(true);
-    r->setLinearVelocity(bt(v));
-  }
 }
 
 }  // namespace dc

@@ -66,12 +66,6 @@ void Collider::setTrigger(bool trigger) {
   shapeChanged();
 }
 
-void Collider::setCenter(Vec3 center) {
-  if (!isFinite(center)) return;
-  center_ = center;
-  shapeChanged();
-}
-
 bool Collider::inWorld() const {
   const PhysicsWorld* w = PhysicsWorld::of(scene());
   return w && w->contains(*this);
@@ -172,23 +166,6 @@ std::string CapsuleCollider::validateFields() {
   return {};
 }
 
-void CapsuleCollider::setRadius(float radius) {
-  if (!std::isfinite(radius)) return;
-  radius_ = std::abs(radius);
-  shapeChanged();
-}
-
-void CapsuleCollider::setHeight(float height) {
-  if (!std::isfinite(height)) return;
-  height_ = std::abs(height);
-  shapeChanged();
-}
-
-void CapsuleCollider::setDirection(int axis) {
-  direction_ = std::clamp(axis, 0, 2);
-  shapeChanged();
-}
-
 void CapsuleCollider::appendWorldTriangles(std::vector<Vec3>& out) const {
   const GameObject& o = gameObject();
   const Vec3 s = glm::abs(o.lossyScale());
@@ -237,13 +214,6 @@ Vec3 Rigidbody::velocity() const {
   if (!node_) return velocity_;
   const PhysicsWorld* w = PhysicsWorld::of(scene());
   return w ? w->velocity(*this) : velocity_;
-}
-
-void Rigidbody::setVelocity(Vec3 v) {
-  if (!isFinite(v)) return;
-  velocity_ = v;
-  if (!node_) return;
-  if (PhysicsWorld* w = PhysicsWorld::of(scene())) w->setVelocity(*this, v);
 }
 
 void Rigidbody::awake() {

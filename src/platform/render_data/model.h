@@ -142,8 +142,8 @@ class Model : public Component {
 
   void awake() override;
 
-  // Builds the node tree from an asset already loaded (tests, tools); does
-  // nothing if this model has been built.
+  // Builds the node tree from an asset already loaded (awake builds the
+  // file's; tests hand one in); does nothing if this model has been built.
   void build(std::shared_ptr<const ModelAsset> asset);
   bool built() const { return built_; }
   const std::shared_ptr<const ModelAsset>& asset() const { return asset_; }

@@ -83,10 +83,6 @@ void ParticleSystem::play() {
   carry_ = 0;
 }
 
-void ParticleSystem::stop() {
-  emitting_ = false;
-}
-
 void ParticleSystem::clear() {
   particles_.clear();
   emitting_ = false;

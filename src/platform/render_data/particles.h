@@ -74,8 +74,6 @@ class ParticleSystem : public Component {
 
   // Starts a cycle afresh, its particles cleared.
   void play();
-  // Emits no more; the particles alive play out. A one-shot one then goes.
-  void stop();
   // Stops and removes every particle at once: back to not played, so a
   // one-shot effect stays until it is played again.
   void clear();

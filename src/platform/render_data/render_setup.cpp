@@ -1,10 +1,11 @@
 #include "platform/render_data/render_setup.h"
 
-#include "platform/animation/animation_pose.h"
 #include "platform/core/fields.h"
+#include "platform/render_data/line_renderer.h"
 #include "platform/render_data/mesh.h"
 #include "platform/render_data/model.h"
 #include "platform/render_data/skinned_mesh.h"
+#include "platform/render_data/sprite.h"
 
 namespace dc {
 
@@ -13,10 +14,8 @@ void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<MeshRenderer>("MeshRenderer");
   registry.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   registry.add<Model>("Model");
-}
-
-void installRenderData(Engine& engine) {
-  installAnimationPoses(engine);
+  registry.add<SpriteRenderer>("SpriteRenderer");
+  registry.add<LineRenderer>("LineRenderer");
 }
 
 }  // namespace dc

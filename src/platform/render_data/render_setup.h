@@ -1,16 +1,13 @@
-// The render-data components level files may name, and the per-scene
-// services that keep models and poses.
+// The render-data components level files may name.
 #pragma once
 
 namespace dc {
 
 class ComponentRegistry;
-class Engine;
 
-// "MeshFilter", "MeshRenderer", "SkinnedMeshRenderer", "Model".
+// "MeshFilter", "MeshRenderer", "SkinnedMeshRenderer", "Model",
+// "SpriteRenderer", "LineRenderer": data the renderer reads, needing no
+// service (models are cached by the engine; poses are the animation's).
 void registerRenderComponents(ComponentRegistry& registry);
-
-// The animation poses, for every scene (models are cached by the engine).
-void installRenderData(Engine& engine);
 
 }  // namespace dc

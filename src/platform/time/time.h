@@ -26,7 +26,6 @@ class Time {
 
   // --- for the game
   static float deltaTime() { return float(scaledDelta_); }
-  static float unscaledDeltaTime() { return float(unscaledDelta_); }
   static float time() { return float(clock_); }
   static float timeScale() { return timeScale_; }
   static void setTimeScale(float scale);
