@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/storage/data_dir_lock.h"
 #include "platform/storage/paths.h"
+#include "platform/storage/settings.h"
 #include "platform/time/time.h"
 #include "setup/game_setup.h"
 #include "setup/scene_argument.h"

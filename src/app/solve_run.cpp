@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
+#include "platform/storage/analytics.h"
 #include "platform/time/time.h"
 #include "play/tap_controller.h"
 #include "setup/game_setup.h"
