@@ -7,6 +7,7 @@
 #include "app/input_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/storage/settings.h"
 #include "platform/time/time.h"
 #include "setup/game_setup.h"
 #include "setup/session.h"

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
+#include "platform/storage/analytics.h"
 #include "platform/time/time.h"
 #include "play/level_contract.h"
 #include "play/tap_controller.h"

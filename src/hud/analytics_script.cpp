@@ -5,6 +5,7 @@
 #include "hud/progression.h"
 #include "platform/core/engine.h"
 #include "platform/storage/analytics.h"
+#include "platform/storage/settings.h"
 #include "play/level_contract.h"
 
 namespace dc {

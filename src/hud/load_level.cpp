@@ -5,6 +5,7 @@
 #include "hud/progression.h"
 #include "platform/base/log.h"
 #include "platform/core/engine.h"
+#include "platform/storage/settings.h"
 
 namespace dc {
 

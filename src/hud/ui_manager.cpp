@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/hud/hud.h"
 #include "platform/hud/text_label.h"
+#include "platform/storage/settings.h"
 #include "platform/time/tween_preset.h"
 #include "play/level_contract.h"
 #include "play/tap_controller.h"

@@ -2,6 +2,7 @@
 
 #include "hud/progression.h"
 #include "platform/core/engine.h"
+#include "platform/storage/settings.h"
 #include "platform/time/tween_preset.h"
 
 namespace dc {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/storage/analytics.h"
+#include "platform/storage/settings.h"
 #include "platform/time/time.h"
 #include "platform/time/tween.h"
 #include "platform/time/tween_preset.h"

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "hud/progression.h"
+#include "platform/storage/analytics.h"
+#include "platform/storage/settings.h"
 #include "play/game_fixture.h"
 
 namespace dc::test {

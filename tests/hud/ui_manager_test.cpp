@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/hud/text_label.h"
+#include "platform/storage/settings.h"
 #include "play/game_fixture.h"
 
 namespace dc::test {

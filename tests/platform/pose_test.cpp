@@ -2,6 +2,7 @@
 // between states, and a disabled animator's frozen pose.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include <glm/gtc/quaternion.hpp>

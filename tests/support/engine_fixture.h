@@ -3,7 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -16,29 +15,15 @@ namespace dc::test {
 // A directory under the system's temp folder, removed with the fixture.
 class TempDir {
  public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("dashcut-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  TempDir();
+  ~TempDir();
   const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path path_;
 };
 
-inline EngineConfig testConfig(const std::filesystem::path& dataDir) {
-  EngineConfig c;
-  c.assetsDir = DASHCUT_SOURCE_ASSETS;
-  c.dataDir = dataDir;
-  c.echoLog = false;
-  return c;
-}
+EngineConfig testConfig(const std::filesystem::path& dataDir);
 
 struct EngineFixture {
   TempDir dir;

@@ -7,6 +7,8 @@
 #include "platform/core/scene_system.h"
 #include "platform/level/level_loader.h"
 #include "platform/render_data/model.h"
+#include "platform/storage/analytics.h"
+#include "platform/storage/settings.h"
 #include "platform/time/sequence.h"
 #include "platform/time/time.h"
 #include "platform/time/tween.h"

@@ -31,14 +31,14 @@
 #include "platform/base/trace.h"
 #include "platform/core/fields.h"
 #include "platform/core/input.h"
-#include "platform/storage/analytics.h"
-#include "platform/storage/settings.h"
 
 namespace dc {
 
+class Analytics;
 class ModelCache;
 class Scene;
 class SceneSystem;
+class Settings;
 class TemplateCache;
 
 struct EngineConfig {
