@@ -5,7 +5,9 @@
 # subdirectory: Ninja 1.11 starts ready compiles in the order the build file
 # lists them, and a subdirectory's come after all of the top level's, so
 # artgen's would be the last to start and the slowest of them would end the
-# build alone.
+# build alone. Without a precompiled header (its few small files gain little
+# from one) they start at once, on the cores the headers being precompiled
+# leave idle.
 set(ARTGEN_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(dashcut_artgen STATIC
   ${ARTGEN_DIR}/animation.cpp
@@ -22,10 +24,8 @@ add_library(dashcut_artgen STATIC
   ${ARTGEN_DIR}/skeleton.cpp)
 target_include_directories(dashcut_artgen PUBLIC ${ARTGEN_DIR})
 target_link_libraries(dashcut_artgen PUBLIC glm::glm PRIVATE nlohmann_json::nlohmann_json)
-dashcut_precompile(dashcut_artgen REUSE_FROM dashcut_platform)
 
 add_executable(artgen ${ARTGEN_DIR}/main.cpp)
 target_link_libraries(artgen PRIVATE dashcut_artgen)
-dashcut_precompile(artgen REUSE_FROM dashcut_platform)
 # Beside the game's binary: build/<type>/artgen.
 set_target_properties(artgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
