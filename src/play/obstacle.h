@@ -26,7 +26,8 @@ Sequence Obstacle(TapController& hero, GameObject& other);
 // ---- steps shared by the two failure sequences, in the order they run
 
 // Play and the win are off for this attempt; every tween on the hero stops
-// where it is, without completing.
+// where it is, without completing. Running out of moves stops the hero the
+// same way, with no knock-back or slow motion after it.
 void StopHero(TapController& hero);
 // Hides the hero's trails, jumps it 2 up and 2 back (along its parent's z)
 // in 0.2 s, freezes its pose and lets its sword go.

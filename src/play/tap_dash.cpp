@@ -11,6 +11,7 @@
 #include "platform/render_data/sprite.h"
 #include "platform/time/tween.h"
 #include "play/level_contract.h"
+#include "play/obstacle.h"
 #include "play/tap_controller.h"
 
 namespace dc {
@@ -66,7 +67,10 @@ void TapController::CheckRay() {
 
 // The tap after the last move. It fails the attempt once, as a hazard does:
 // with play stopped, later taps (the lose panel's own button among them)
-// report no more failures, and the dash still under way cuts nothing.
+// report no more failures. The last move's dash may still be under way; it
+// stops where the hero is, or it would carry the hero on through hazards it
+// no longer reacts to and could leave it standing inside a barrel behind the
+// lose panel.
 void TapController::OutOfMoves() {
   // The last enemy is down and the ending is under way: the win stands.
   if (allEnemies.empty()) return;
@@ -74,8 +78,7 @@ void TapController::OutOfMoves() {
     ui->outOfMovePanel->setActive(true);
     ui->GameOver();
   }
-  canPlay = false;
-  canWin = false;
+  StopHero(*this);
 }
 
 void TapController::OnDashComplete() {

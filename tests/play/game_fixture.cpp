@@ -107,4 +107,9 @@ void overrideHero(nlohmann::json& scene, const std::string& field, const nlohman
   setField(scene, "hero", "TapController", field, value);
 }
 
+void moveObject(nlohmann::json& scene, const std::string& id, Vec3 to) {
+  for (auto& o : scene["objects"])
+    if (o.value("id", "") == id) o["position"] = {to.x, to.y, to.z};
+}
+
 }  // namespace dc::test

@@ -78,4 +78,7 @@ void setField(nlohmann::json& scene, const std::string& id, const std::string& c
 // The hero's TapController field.
 void overrideHero(nlohmann::json& scene, const std::string& field, const nlohmann::json& value);
 
+// Places an object of a scene's JSON elsewhere.
+void moveObject(nlohmann::json& scene, const std::string& id, Vec3 to);
+
 }  // namespace dc::test

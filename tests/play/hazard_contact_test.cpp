@@ -15,11 +15,6 @@ const std::string kLoseShown = R"("kind":"active","object":"HUD/LosePanel","acti
 const std::string kWinShown = R"("kind":"active","object":"HUD/WinPanel","active":true)";
 const std::string kHeroExit = R"("kind":"trigger","object":"Hero","name":"Exit")";
 
-void moveObject(nlohmann::json& scene, const std::string& id, Vec3 to) {
-  for (auto& o : scene["objects"])
-    if (o.value("id", "") == id) o["position"] = {to.x, to.y, to.z};
-}
-
 bool aliveNamed(Scene& scene, const std::string& name) {
   for (auto& o : scene.objects())
     if (o->alive() && o->name() == name) return true;

@@ -61,19 +61,47 @@ TEST(TapBudget, ThreeMovesDashThreeTimesThenFailOnceAndStop) {
   EXPECT_EQ(game.count({kHit}), 3u);
 }
 
-TEST(TapBudget, ATapAfterTheLastMoveDuringTheLastDashFailsButTheDashGoesOn) {
-  GameFixture game;
-  game.openVariant(1, [](nlohmann::json& s) { overrideHero(s, "turns", 1); });
-  game.tapWorld({2, 0, 4});
-  game.frames(3);
-  game.tapWorld({0, 0, 0});
-  EXPECT_EQ(game.count({GameFixture::failEvent()}), 1u);
-  EXPECT_FALSE(game.hero().canPlay);
-  game.seconds(0.5);
-  const Vec3 at = game.hero().gameObject().position();
-  EXPECT_NEAR(at.x, 2, 1e-3);
-  EXPECT_NEAR(at.z, 4, 1e-3);
-  EXPECT_EQ(game.count({kExit}), 1u);
+// The last move heads for a barrel (the hazard contact test's path, which
+// explodes it within a few frames). The tap after it fails the attempt once,
+// whether the dash is still under way or has ended short of the barrel; a
+// dash under way stops where the hero is and never reaches it.
+TEST(TapBudget, TheTapAfterTheLastMoveStopsADashUnderWayWhereTheHeroIs) {
+  const struct {
+    const char* what;
+    Vec3 dashTo;
+    int framesBeforeFailing;
+    bool stopped;
+  } cases[] = {{"during a dash through the barrel", {4, 0, 2}, 3, true},
+               {"after a dash that ended short of it", {1, 0, -2.5f}, 30, false}};
+  const std::string loseShown = R"("kind":"active","object":"HUD/LosePanel","active":true)";
+  const std::string slowMotion = R"("kind":"timescale","value":0.3)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameFixture game;
+    game.openVariant(1, [](nlohmann::json& s) {
+      overrideHero(s, "turns", 1);
+      moveObject(s, "barrel", {2, 0, -1});
+    });
+    const Ref<GameObject> barrel(game.find("Barrel"));
+    TapController& hero = game.hero();
+    game.tapWorld(c.dashTo);
+    game.frames(c.framesBeforeFailing);
+    const Vec3 atTheFailure = hero.gameObject().position();
+    game.tapWorld({0, 0, 0});
+    EXPECT_TRUE(game.ui().outOfMovePanel->activeSelf());
+    EXPECT_FALSE(hero.canPlay);
+    EXPECT_FALSE(hero.canWin);
+
+    game.seconds(5);
+    EXPECT_EQ(hero.gameObject().position(), atTheFailure);
+    EXPECT_EQ(glm::length(atTheFailure - c.dashTo) > 1, c.stopped);
+    EXPECT_EQ(game.count({kExit}), c.stopped ? 0u : 1u) << "a stopped dash never completes";
+    EXPECT_TRUE(barrel) << "no explosion";
+    EXPECT_EQ(game.count({slowMotion}), 0u);
+    EXPECT_EQ(game.count({GameFixture::failEvent(), R"("p1":"LevelFail","p2":"1")"}), 1u);
+    EXPECT_EQ(game.count({GameFixture::failEvent()}), 1u);
+    EXPECT_EQ(game.count({loseShown}), 1u);
+  }
 }
 
 // Once the last enemy is down the ending is under way; a tap with no moves
