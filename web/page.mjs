@@ -3,12 +3,14 @@
 // test mode (?test=1) exposes the hook the browser test drives
 // (window.dashcut: the trace lines so far, the engine's frame, a world point's
 // place on the screen in CSS pixels, holding the game after a frame, what is
-// stored).
+// stored, a number as the coin label shows it). The coin label groups digits
+// as the browser's language does; ?locale=TAG asks for another language.
 import './nav.js';
 
 const DATA_DIR = '/data';
 const params = new URLSearchParams(location.search);
 const testMode = params.get('test') === '1';
+const locale = params.get('locale') ?? navigator.language ?? '';
 const canvas = document.getElementById('canvas');
 const status = document.getElementById('status');
 
@@ -110,6 +112,14 @@ function installTestHook(Module, game, startedAt) {
       Module._free(out);
       return point;
     },
+    coinText(value) {
+      const capacity = 64;
+      const out = Module._malloc(capacity);
+      Module._dashcut_coin_text(game, value, out, capacity);
+      const text = Module.UTF8ToString(out);
+      Module._free(out);
+      return text;
+    },
     holdAfter: (frames) => Module._dashcut_hold_after(game, frames),
     run: () => Module._dashcut_hold_after(game, -1),
     settings: () => readStoredSettings(Module.FS),
@@ -127,7 +137,7 @@ function installTestHook(Module, game, startedAt) {
 
 const Module = {
   canvas,
-  arguments: testMode ? ['--test'] : [],
+  arguments: [...(testMode ? ['--test'] : []), '--locale', locale],
   preRun: [() => mountStorage(Module), () => waitForNavigation(Module)],
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),

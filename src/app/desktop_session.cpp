@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/assets_dir.h"
+#include "platform/base/locale_grouping.h"
 #include "platform/storage/paths.h"
 
 namespace dc {
@@ -42,6 +43,7 @@ bool DesktopSession::open(const EngineSettings& settings) {
   config.seed = settings.seed;
   config.screen = settings.screen;
   config.echoLog = settings.echoLog;
+  config.digitGrouping = digitGroupingFor(settings.locale);
   session_.emplace(std::move(config));
   return true;
 }

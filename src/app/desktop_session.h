@@ -59,6 +59,9 @@ struct EngineSettings {
   uint64_t seed = EngineConfig{}.seed;
   Vec2 screen = EngineConfig{}.screen;
   bool echoLog = EngineConfig{}.echoLog;
+  // The player's locale, whose grouping the coin label takes
+  // (locale_grouping.h); empty for the invariant form.
+  std::string locale{};
 };
 
 class DesktopSession {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/desktop_session.h"
+#include "app/environment_locale.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "render/render_target.h"
@@ -152,7 +153,9 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
 
   int fbWidth = 0, fbHeight = 0;
   glfwGetFramebufferSize(window.get(), &fbWidth, &fbHeight);
-  if (!desktop.open({.screen = Vec2(float(fbWidth), float(fbHeight)), .echoLog = true}))
+  if (!desktop.open({.screen = Vec2(float(fbWidth), float(fbHeight)),
+                     .echoLog = true,
+                     .locale = environmentNumericLocale()}))
     return desktop.fail();
   GameSession& game = desktop.session();
   Engine& engine = game.engine();

@@ -58,7 +58,7 @@ void UiManager::start() {
   totalEnemy = int32_t(player->allEnemies.size());
   turnCounter->setText(counterText(0, totalTurns));
   enemyCounterText->setText(counterText(0, totalEnemy));
-  coinText->setText(formatN0(0));
+  coinText->setText(formatN0(0, engine().config().digitGrouping));
 }
 
 void UiManager::updateTurns() {

@@ -103,7 +103,8 @@ void TapController::FlyCoin(const Ref<GameObject>& coin) {
 void TapController::PickUpCoin(const Ref<GameObject>& coin) {
   if (CollectAnim* flourish = CollectAnim::instance.get()) flourish->ShowAnim();
   coinsEarned += kCoinValue;
-  if (UiManager* ui = UiManager::instance.get()) ui->coinText->setText(formatN0(coinsEarned));
+  if (UiManager* ui = UiManager::instance.get())
+    ui->coinText->setText(formatN0(coinsEarned, engine().config().digitGrouping));
   scene().destroy(*coin);
   std::erase(coins, coin);
   std::erase(gathering_, coin);

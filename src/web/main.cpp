@@ -27,8 +27,11 @@ EM_JS(void, tellPageGameFailed, (const char* reason), {
 
 int main(int argc, char** argv) {
   dc::web::WebOptions options;
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == "--test") options.testMode = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--test") options.testMode = true;
+    if (argument == "--locale" && i + 1 < argc) options.locale = argv[++i];
+  }
 
   std::string error;
   auto game = dc::web::WebGame::create(options, &error);

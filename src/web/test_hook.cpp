@@ -3,8 +3,12 @@
 // here is kept between calls.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
+#include "platform/base/number_format.h"
 #include "platform/core/engine.h"
 #include "web/web_game.h"
 
@@ -33,6 +37,16 @@ EMSCRIPTEN_KEEPALIVE int dashcut_world_to_css(WebGame* game, float x, float y, f
   out[0] = p->x;
   out[1] = p->y;
   return 1;
+}
+
+// The coin label's text for `value` under the page's locale, cut to fit the
+// `capacity` bytes of `out` with its terminating zero.
+EMSCRIPTEN_KEEPALIVE void dashcut_coin_text(WebGame* game, double value, char* out, int capacity) {
+  if (capacity <= 0) return;
+  const std::string text = dc::formatN0(int64_t(value), game->engine().config().digitGrouping);
+  const size_t length = std::min(text.size(), size_t(capacity - 1));
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
 }
 
 // Negative runs on.

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "platform/base/locale_grouping.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "render/render_target.h"
@@ -49,6 +50,7 @@ std::unique_ptr<WebGame> WebGame::create(const WebOptions& options, std::string*
   config.dataDir = kDataDir;
   config.screen = game->canvas_->pixels();
   config.echoLog = true;
+  config.digitGrouping = digitGroupingFor(options.locale);
   game->session_ = std::make_unique<GameSession>(config);
   GameSession& session = *game->session_;
   Engine& engine = session.engine();

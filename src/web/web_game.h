@@ -35,6 +35,9 @@ struct WebOptions {
   // The page's test mode: frames of exactly 1/60 s, one per animation frame,
   // the trace kept in memory for the page's test hook.
   bool testMode = false;
+  // The browser's language (navigator.language), whose grouping the coin
+  // label takes; empty for the invariant form.
+  std::string locale;
 };
 
 class WebGame {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "app/environment_locale.h"
+#include "platform/base/number_format.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -23,24 +25,24 @@ using dc::DesktopFolders;
 using dc::DesktopSession;
 using dc::test::TempDir;
 
-// $DASHCUT_DATA_DIR for the length of a case: where the player's folder is.
-class PlayerDataDirIs {
+// An environment variable's value for the length of a case.
+class EnvironmentIs {
  public:
-  explicit PlayerDataDirIs(const fs::path& dir) {
-    if (const char* was = std::getenv(kName)) previous_ = was;
-    ::setenv(kName, dir.c_str(), 1);
+  EnvironmentIs(const char* name, const std::string& value) : name_(name) {
+    if (const char* was = std::getenv(name)) previous_ = was;
+    ::setenv(name, value.c_str(), 1);
   }
-  ~PlayerDataDirIs() {
+  ~EnvironmentIs() {
     if (previous_)
-      ::setenv(kName, previous_->c_str(), 1);
+      ::setenv(name_, previous_->c_str(), 1);
     else
-      ::unsetenv(kName);
+      ::unsetenv(name_);
   }
-  PlayerDataDirIs(const PlayerDataDirIs&) = delete;
-  PlayerDataDirIs& operator=(const PlayerDataDirIs&) = delete;
+  EnvironmentIs(const EnvironmentIs&) = delete;
+  EnvironmentIs& operator=(const EnvironmentIs&) = delete;
 
  private:
-  static constexpr const char* kName = "DASHCUT_DATA_DIR";
+  const char* name_;
   std::optional<std::string> previous_;
 };
 
@@ -61,7 +63,7 @@ TEST(DesktopSession, EachRunWithoutADataDirHasAFreshFolderThatGoesWithIt) {
 
 TEST(DesktopSession, ANamedFolderIsTheOneUsedAndKept) {
   TempDir dir, player;
-  const PlayerDataDirIs playerDir(player.path());
+  const EnvironmentIs playerDir("DASHCUT_DATA_DIR", player.path());
   const fs::path named = dir.path() / "data";
   const struct {
     const char* what;
@@ -112,6 +114,26 @@ TEST(DesktopSession, TheFolderIsLockedFromTheLockToTheSessionsEnd) {
     EXPECT_FALSE(DataDirLock(data).held());
   }
   EXPECT_TRUE(DataDirLock(data).held());
+}
+
+// The headless commands keep the invariant form whatever the machine's
+// locale, so their traces agree across machines; the window passes its own.
+TEST(DesktopSession, OnlyTheLocaleItIsGivenGroupsTheCoinLabel) {
+  const EnvironmentIs numeric("LC_ALL", "de_DE.UTF-8");
+  const struct {
+    const char* what;
+    std::string locale;
+    const char* shown;
+  } cases[] = {
+      {"a command", "", "1,234,567"},
+      {"the window", dc::environmentNumericLocale(), "1.234.567"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DesktopSession desktop({.command = "sim"});
+    ASSERT_TRUE(desktop.open({.locale = c.locale})) << desktop.error();
+    EXPECT_EQ(dc::formatN0(1234567, desktop.session().engine().config().digitGrouping), c.shown);
+  }
 }
 
 TEST(DesktopSession, TheWindowsLinesNameNoCommand) {

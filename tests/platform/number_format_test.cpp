@@ -71,5 +71,19 @@ TEST(NumberFormat, N0UsesTheLocalesSeparatorAndGrouping) {
   EXPECT_EQ(formatN0(1234567, withPunct(' ', "\3\177")), "1234 567");
 }
 
+TEST(NumberFormat, N0JoinsGroupsWithTheGroupingsSeparatorWhateverItsLength) {
+  const struct {
+    DigitGrouping grouping;
+    int64_t value;
+    const char* text;
+  } cases[] = {{{"\u00a0", "\3"}, 1234567, "1\u00a0234\u00a0567"},
+               {{"\u202f", "\3"}, -1000, "-1\u202f000"},
+               {{"\u202f", "\3"}, 999, "999"},
+               {{",", "\3\2"}, 123456789, "12,34,56,789"},
+               {{".", ""}, 1234567, "1234567"},
+               {{".", "\3\177"}, 1234567, "1234.567"}};
+  for (const auto& c : cases) EXPECT_EQ(formatN0(c.value, c.grouping), c.text);
+}
+
 }  // namespace
 }  // namespace dc

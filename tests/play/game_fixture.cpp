@@ -7,7 +7,17 @@
 
 namespace dc::test {
 
-GameFixture::GameFixture() {
+namespace {
+
+EngineConfig groupedConfig(EngineConfig config, const DigitGrouping& grouping) {
+  config.digitGrouping = grouping;
+  return config;
+}
+
+}  // namespace
+
+GameFixture::GameFixture(const DigitGrouping& grouping)
+    : engine(groupedConfig(testConfig(dir.path()), grouping)) {
   engine.trace().capture();
   setUpGame(engine);
   std::string error;

@@ -31,9 +31,13 @@ inline constexpr double kDt = 1.0 / 60;
 class GameFixture {
  public:
   TempDir dir;
-  Engine engine{testConfig(dir.path())};
+  Engine engine;
 
-  GameFixture();
+  // The invariant digit grouping, as every headless run has it.
+  GameFixture() : GameFixture(DigitGrouping{}) {}
+  // The game as the window or the phone's page plays it for a player whose
+  // locale groups digits so.
+  explicit GameFixture(const DigitGrouping& grouping);
 
   // Starts the scene at a build index in the next frame, and runs that frame.
   void open(int buildIndex);

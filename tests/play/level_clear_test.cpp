@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/base/locale_grouping.h"
 #include "platform/hud/text_label.h"
 #include "platform/storage/settings.h"
 #include "platform/time/time.h"
@@ -193,6 +194,28 @@ TEST(LevelClear, AStoredLevelAtTheLimitStaysThere) {
   EXPECT_EQ(game.count({kComplete, R"("p2":"2147483647")"}), 1u);
   EXPECT_EQ(game.engine.settings().getInt("Level", 1), kMax);
   EXPECT_EQ(game.ui().currentLevel, kMax);
+}
+
+TEST(LevelClear, TheCoinLabelGroupsItsDigitsAsTheEnginesLocaleDoes) {
+  const struct {
+    const char* locale;
+    DigitGrouping grouping;
+    const char* shown;  // after 15 coins on top of 990
+  } cases[] = {{"invariant", DigitGrouping{}, "1,140"},
+               {"de", digitGroupingFor("de-DE"), "1.140"},
+               {"fr", digitGroupingFor("fr-FR"), "1\u202f140"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    GameFixture game(c.grouping);
+    game.openVariant(1, [](nlohmann::json& s) { overrideHero(s, "coinsEarned", 990); });
+    for (const char* enemy : {"Enemy 1", "Enemy 2", "Enemy 3"}) cut(game, enemy);
+    game.seconds(7);
+    const auto coinTexts = game.lines({R"("kind":"text","object":"HUD/MainPanel/Coins")"});
+    ASSERT_EQ(coinTexts.size(), 16u);
+    EXPECT_NE(coinTexts.front().find(R"("text":"0")"), std::string::npos);
+    EXPECT_NE(coinTexts.back().find(std::string(R"("text":")") + c.shown + "\""), std::string::npos)
+        << coinTexts.back();
+  }
 }
 
 TEST(LevelClear, TheShippedSolutionWinsLevelOneInTheHeadlessRunner) {

@@ -1,4 +1,4 @@
-// The phone build in a phone-sized headless Chromium, played by touch:
+// The phone build in a phone-sized headless Chromium set to German, played by touch:
 //   node tests/web/e2e.mjs [SITE]      (SITE defaults to build/web/site)
 // The page runs in its test mode (fixed 1/60 s frames, one per animation
 // frame, and the window.dashcut hook). Prints the compressed size of what a
@@ -213,6 +213,19 @@ async function damagedSettingsReadAsDefaults(context, url, page) {
   step('a damaged settings file: defaults (LEVEL: 1), the file kept aside');
 }
 
+// The coin label groups digits as the phone's language does (this phone's is
+// German), or as the language ?locale= asks for.
+async function coinLabelFollowsTheLanguage(context, url, page) {
+  const shown = (p) => p.evaluate(() => globalThis.dashcut.coinText(1234567));
+  assert.equal(await page.evaluate(() => navigator.language), 'de-DE');
+  assert.equal(await shown(page), '1.234.567');
+  for (const [locale, expected] of [['en-US', '1,234,567'], ['fr-FR', '1\u202f234\u202f567']]) {
+    assert.equal(await shown(await openPage(context, `${url}?test=1&locale=${locale}`)), expected);
+  }
+  step('the coin label groups 1234567 as the language does: de-DE 1.234.567, en-US 1,234,567, ' +
+    'fr-FR with narrow spaces');
+}
+
 async function main() {
   reportSizes();
   const server = await serve({ root: SITE, port: 0, host: '127.0.0.1' });
@@ -224,6 +237,7 @@ async function main() {
     hasTouch: true,
     isMobile: true,
     viewport: { width: 390, height: 844 },
+    locale: 'de-DE',
     deviceScaleFactor: PIXEL_RATIO,
   });
   context.on('weberror', (e) => console.error(`page error: ${e.error().message}`));
@@ -237,6 +251,7 @@ async function main() {
     await mouseClickDashes(page);
     page = await playsOffline(context, server.url, page);
     await damagedSettingsReadAsDefaults(context, server.url, page);
+    await coinLabelFollowsTheLanguage(context, server.url, context.pages()[0]);
   } finally {
     await context.close();
     await server.close();

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/digit_grouping.h"
 #include "platform/base/log.h"
 #include "platform/base/math.h"
 #include "platform/base/random.h"
@@ -47,6 +48,9 @@ struct EngineConfig {
   uint64_t seed = 1;
   Vec2 screen{1080, 1920};
   bool echoLog = true;
+  // The coin label's grouping: the player's locale in the window and the
+  // phone's page, the invariant form everywhere else.
+  DigitGrouping digitGrouping{};
 };
 
 class Engine {
