@@ -17,7 +17,6 @@ constexpr float kNormalFieldOfView = 50;
 constexpr float kZoomTime = 0.3f;
 
 constexpr float kShakeTime = 0.2f;
-constexpr float kShakeStrength = 0.15f;
 constexpr int kShakeVibrato = 10;
 constexpr float kShakeRandomness = 90;
 

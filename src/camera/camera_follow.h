@@ -17,6 +17,8 @@ class GameObject;
 class CameraFollow : public Component {
  public:
   static inline thread_local Ref<CameraFollow> instance;
+  // How far a cut's shake moves the camera off its path, on each axis.
+  static constexpr float kShakeStrength = 0.15f;
 
   Ref<GameObject> followObject;  // the hero
   Vec3 offset{0};                // from `followObject`; only z is read

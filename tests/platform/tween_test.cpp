@@ -171,6 +171,70 @@ TEST(TweenKinds, ShakeStaysWithinStrengthEndsWhereItBeganAndRepeatsWithTheSeed) 
   EXPECT_TRUE(moved);
 }
 
+// A camera's advance along z with shakes over it, frame by frame against the
+// same advance alone: a shake adds to where the advance puts the camera,
+// whichever of the two started first, and once no shake runs the camera is
+// exactly where the advance alone would have it.
+TEST(TweenKinds, AShakeAddsItsOffsetToWhatAConcurrentMoveWrites) {
+  struct Case {
+    const char* name;
+    int moveAt;                 // the frame before which the advance starts
+    std::vector<int> shakesAt;  // likewise, each shake
+    int killAt = -1;            // the first shake is killed before this frame
+  };
+  const Case cases[] = {
+      {"a shake started while the camera advances", 0, {10}},
+      {"an advance started while the camera shakes", 3, {0}},
+      {"two shakes over one advance", 0, {5, 12}},
+      {"a shake that outlasts the advance", 0, {55}},
+      {"a shake killed midway", 0, {10}, 15},
+  };
+  constexpr float kStrength = 0.15f;
+  constexpr float kShakeTime = 0.2f;
+  constexpr int kShakeFrames = 12;
+  auto run = [](const Case& c, bool shakes) {
+    EngineFixture f;
+    TweenManager& tweens = f.scene().tweens();
+    GameObject& cam = f.scene().createObject("Cam");
+    cam.setPosition({0, 5, -10});
+    TweenId first;
+    std::vector<Vec3> path;
+    for (int frame = 0; frame < 90; ++frame) {
+      if (frame == c.moveAt) tweens.moveAxis(cam, 2, 20, 1).ease(Ease::Linear);
+      for (int at : c.shakesAt)
+        if (shakes && frame == at) {
+          const TweenId id = tweens.shakePosition(cam, kShakeTime, kStrength, 10, 90, false, true);
+          if (!first) first = id;
+        }
+      if (frame == c.killAt) tweens.kill(first);
+      f.frames(1);
+      path.push_back(cam.position());
+    }
+    return path;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Vec3> shaken = run(c, true), alone = run(c, false);
+    const int quiet = c.killAt >= 0 ? c.killAt : c.shakesAt.back() + kShakeFrames;
+    const float reach = kStrength * float(c.shakesAt.size());
+    float furthest = 0, largestStep = 0, advanceStep = 0;
+    for (size_t i = 0; i < shaken.size(); ++i) {
+      const float off = glm::length(shaken[i] - alone[i]);
+      furthest = std::max(furthest, off);
+      EXPECT_LE(off, reach + 1e-5f) << "frame " << i;
+      if (int(i) >= quiet) {
+        EXPECT_EQ(shaken[i], alone[i]) << "frame " << i;
+      }
+      if (i == 0) continue;
+      largestStep = std::max(largestStep, glm::length(shaken[i] - shaken[i - 1]));
+      advanceStep = std::max(advanceStep, glm::length(alone[i] - alone[i - 1]));
+    }
+    EXPECT_GT(furthest, 0.01f);
+    EXPECT_LE(largestStep, advanceStep + kStrength);
+    EXPECT_EQ(shaken.back(), Vec3(0, 5, 20));
+  }
+}
+
 TEST(TweenEase, EndsExactAndKnownMidpoints) {
   struct Case {
     Ease ease;

@@ -72,6 +72,12 @@ struct TweenManager::Slot {
   Vec3 lastDirection{0};
   Vec3 hopFrom{0};
   Vec3 hopTo{0};
+  // The shake's offset as it lies on the position: what the position was
+  // under it and what the shake made of it, so taking it off restores the
+  // first exactly when nothing else has moved the object since.
+  bool laid = false;
+  Vec3 under{0};
+  Vec3 shaken{0};
   std::function<float()> getter;
   std::function<void(float)> setter;
   std::function<void()> onComplete;
@@ -121,7 +127,6 @@ void begin(Slot& s, GameObject& o) {
       s.from = o.localScale();
       break;
     case Kind::Shake:
-      s.from = o.position();
       s.hop = 0;
       s.hopFrom = Vec3(0);
       s.hopTo = shakePoint(s, 1);
@@ -184,7 +189,10 @@ void apply(Slot& s, GameObject& o, double t, bool done) {
         }
         offset = lerp(s.hopFrom, s.hopTo, x - k);
       }
-      o.setPosition(snapped(s.from + offset, s.snap));
+      s.under = o.position();
+      o.setPosition(snapped(s.under + offset, s.snap));
+      s.shaken = o.position();
+      s.laid = !done;
       break;
     }
     case Kind::LocalRotate:
@@ -197,6 +205,16 @@ void apply(Slot& s, GameObject& o, double t, bool done) {
         s.setter(snapped(done ? s.end.x : s.from.x + (s.end.x - s.from.x) * float(e), s.snap));
       break;
   }
+}
+
+// Takes a shake's offset off its object. When something else moved the
+// object after the shake wrote it, that move is kept.
+void takeOff(Slot& s) {
+  s.laid = false;
+  GameObject* o = s.target.get();
+  if (!o) return;
+  const Vec3 p = o->position();
+  o->setPosition(p == s.shaken ? s.under : p - (s.shaken - s.under));
 }
 
 bool finite(Vec3 v) {
@@ -432,6 +450,7 @@ bool TweenManager::isActive(TweenId id) const {
 }
 
 void TweenManager::stop(Slot& s) {
+  if (s.kind == Kind::Shake && s.laid) takeOff(s);
   s.active = false;
   --activeCount_;
   pendingCollect_ = true;
@@ -442,9 +461,21 @@ void TweenManager::update() {
   // Only what was running when the update began: a tween started from a
   // callback waits for the next update.
   const size_t n = order_.size();
+  // Shakes lie on top of what the other tweens write: their offsets come off
+  // first (the last laid first) and go back on after the others have run, so
+  // an advance or a jump reads and writes the position as if no shake were
+  // running, and a shake's end leaves the object where the others put it.
+  for (size_t i = n; i-- > 0;) {
+    Slot& s = slot(order_[i]);
+    if (s.active && s.laid) takeOff(s);
+  }
   for (size_t i = 0; i < n; ++i) {
     Slot& s = slot(order_[i]);
-    if (s.active) step(s);
+    if (s.active && s.kind != Kind::Shake) step(s);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Slot& s = slot(order_[i]);
+    if (s.active && s.kind == Kind::Shake) step(s);
   }
   updating_ = false;
   if (pendingCollect_) collect();

@@ -14,14 +14,19 @@
 // once; a zero (or negative) duration lands on the end at the first update.
 //
 // Order. Tweens update in the order they were started, so when two drive the
-// same value the later one wins. A tween started from a callback during the
-// update runs from the next update on.
+// same value the later one wins. Shakes are the exception: a shake adds its
+// offset to the position after every other tween of the update has written
+// it (its callbacks run then too), so it composes with a move of the same
+// object and with other shakes instead of holding the position it began at.
+// A tween started from a callback during the update runs from the next update
+// on.
 //
 // Lifetime. `kill` and `killAll` stop tweens where they are, without
-// onComplete. A tween whose object is destroyed stops without touching it
-// and without completing. A tween asked for with a non-finite end value (or
-// on a destroyed object) is not started: its setup is empty and its id
-// never active, so no NaN ever reaches a transform.
+// onComplete; a killed shake takes its offset with it. A tween whose object
+// is destroyed stops without touching it and without completing. A tween
+// asked for with a non-finite end value (or on a destroyed object) is not
+// started: its setup is empty and its id never active, so no NaN ever
+// reaches a transform.
 //
 // The update allocates nothing: tweens live in reusable slots whose addresses
 // never move, so a callback may start or kill tweens while the update runs.
@@ -104,7 +109,8 @@ class TweenManager {
                   bool snapping = false);
   TweenSetup localJump(GameObject& object, Vec3 end, float power, int numJumps, float duration,
                        bool snapping = false);
-  // Shakes the world position around where it is and ends back there.
+  // Shakes the world position around wherever the object's other tweens put
+  // it, and leaves it there at the end.
   // `vibrato` hops a second (at least two in all), each up to `strength` per
   // axis away, turning from the last one by up to `randomness` degrees
   // (0..180; 0 swings straight back and forth); with `fadeOut` the hops
