@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/core/engine.h"
+#include "platform/hud/hud.h"
 #include "web/web_game.h"
 
 using dc::web::WebGame;
@@ -32,6 +33,18 @@ EMSCRIPTEN_KEEPALIVE int dashcut_world_to_css(WebGame* game, float x, float y, f
   if (!p) return 0;
   out[0] = p->x;
   out[1] = p->y;
+  return 1;
+}
+
+// Writes the CSS rectangle of the HUD object at `path` to `out` (left, top,
+// right, bottom); false when there is no such HUD object.
+EMSCRIPTEN_KEEPALIVE int dashcut_hud_rect_css(WebGame* game, const char* path, float* out) {
+  const auto r = game->hudRectCss(path);
+  if (!r) return 0;
+  out[0] = r->min.x;
+  out[1] = r->min.y;
+  out[2] = r->max.x;
+  out[3] = r->max.y;
   return 1;
 }
 
