@@ -2,9 +2,11 @@
 // navigation bridge is ready, keeps the data directory in IndexedDB, and in
 // test mode (?test=1) exposes the hook the browser test drives
 // (window.dashcut: the trace lines so far, the engine's frame, a world point's
-// place on the screen in CSS pixels, holding the game after a frame, what is
-// stored, a number as the coin label shows it). The coin label groups digits
-// as the browser's language does; ?locale=TAG asks for another language.
+// place on the screen and a HUD object's rectangle in CSS pixels, holding the
+// game after a frame, what is stored, a number as the coin label shows it).
+// The coin label groups digits as the browser's language does; ?locale=TAG
+// asks for another language. The game asks the page for the screen's safe
+// area every frame.
 import './nav.js';
 
 const DATA_DIR = '/data';
@@ -13,6 +15,7 @@ const testMode = params.get('test') === '1';
 const locale = params.get('locale') ?? navigator.language ?? '';
 const canvas = document.getElementById('canvas');
 const status = document.getElementById('status');
+const safeAreaProbe = document.getElementById('safe-area');
 
 canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
@@ -87,6 +90,15 @@ function readStoredEvents(FS) {
   }
 }
 
+// CSS pixels at the top, right, bottom and left that a notch, a rounded
+// corner or a system bar may hide: the probe is padded by
+// env(safe-area-inset-*), and its computed padding is that in pixels.
+function safeAreaInsets() {
+  const style = getComputedStyle(safeAreaProbe);
+  return [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft]
+    .map((value) => parseFloat(value) || 0);
+}
+
 function installTestHook(Module, game, startedAt) {
   const hook = {
     startedAt,
@@ -120,6 +132,18 @@ function installTestHook(Module, game, startedAt) {
       Module._free(out);
       return text;
     },
+    // { left, top, right, bottom } of the HUD object at `path`, or null.
+    hudRect(path) {
+      const size = path.length * 4 + 1;
+      const text = Module._malloc(size);
+      const out = Module._malloc(16);
+      Module.stringToUTF8(path, text, size);
+      const ok = Module._dashcut_hud_rect_css(game, text, out);
+      const [left, top, right, bottom] = [0, 4, 8, 12].map((at) => Module.getValue(out + at, 'float'));
+      Module._free(out);
+      Module._free(text);
+      return ok ? { left, top, right, bottom } : null;
+    },
     holdAfter: (frames) => Module._dashcut_hold_after(game, frames),
     run: () => Module._dashcut_hold_after(game, -1),
     settings: () => readStoredSettings(Module.FS),
@@ -139,6 +163,7 @@ const Module = {
   canvas,
   arguments: [...(testMode ? ['--test'] : []), '--locale', locale],
   preRun: [() => mountStorage(Module), () => waitForNavigation(Module)],
+  safeAreaInsets,
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   onGameStarted(game) {

@@ -10,6 +10,7 @@
 
 #include "platform/base/number_format.h"
 #include "platform/core/engine.h"
+#include "platform/hud/hud.h"
 #include "web/web_game.h"
 
 using dc::web::WebGame;
@@ -47,6 +48,18 @@ EMSCRIPTEN_KEEPALIVE void dashcut_coin_text(WebGame* game, double value, char* o
   const size_t length = std::min(text.size(), size_t(capacity - 1));
   std::memcpy(out, text.data(), length);
   out[length] = '\0';
+}
+
+// Writes the CSS rectangle of the HUD object at `path` to `out` (left, top,
+// right, bottom); false when there is no such HUD object.
+EMSCRIPTEN_KEEPALIVE int dashcut_hud_rect_css(WebGame* game, const char* path, float* out) {
+  const auto r = game->hudRectCss(path);
+  if (!r) return 0;
+  out[0] = r->min.x;
+  out[1] = r->min.y;
+  out[2] = r->max.x;
+  out[3] = r->max.y;
+  return 1;
 }
 
 // Negative runs on.

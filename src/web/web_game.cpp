@@ -5,6 +5,7 @@
 #include "platform/base/locale_grouping.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/hud/hud.h"
 #include "render/render_target.h"
 #include "render/renderer.h"
 #include "setup/game_setup.h"
@@ -49,6 +50,7 @@ std::unique_ptr<WebGame> WebGame::create(const WebOptions& options, std::string*
   config.assetsDir = kAssetsDir;
   config.dataDir = kDataDir;
   config.screen = game->canvas_->pixels();
+  config.safeArea = game->canvas_->safeArea();
   config.echoLog = true;
   config.digitGrouping = digitGroupingFor(options.locale);
   game->session_ = std::make_unique<GameSession>(config);
@@ -71,8 +73,11 @@ std::unique_ptr<WebGame> WebGame::create(const WebOptions& options, std::string*
 }
 
 void WebGame::frame() {
-  // The HUD lays itself out again for the new size.
-  if (canvas_->follow()) engine().setScreenSize(canvas_->pixels());
+  // The HUD lays itself out again for the new size or safe area.
+  if (canvas_->follow()) {
+    engine().setScreenSize(canvas_->pixels());
+    engine().setSafeArea(canvas_->safeArea());
+  }
 
   const double now = nowSeconds();
   const bool held = holdAfter_ && engine().frame() >= *holdAfter_;
@@ -87,6 +92,14 @@ std::optional<Vec2> WebGame::worldToCss(Vec3 world) {
   const auto p = worldToScreenPoint(engine(), world);
   if (!p) return std::nullopt;
   return *p / canvas_->pixelsPerCss();
+}
+
+std::optional<ScreenRect> WebGame::hudRectCss(std::string_view path) {
+  const GameObject* object = engine().scene() ? engine().scene()->find(path) : nullptr;
+  if (!object) return std::nullopt;
+  const auto r = hudScreenRect(*object);
+  if (!r) return std::nullopt;
+  return ScreenRect{r->min / canvas_->pixelsPerCss(), r->max / canvas_->pixelsPerCss()};
 }
 
 }  // namespace dc::web

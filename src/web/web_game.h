@@ -3,7 +3,7 @@
 // renderer, the canvas and the pointer), owned by main for the page's life.
 //
 // A frame runs as the desktop window's does: the canvas follows the screen
-// (the HUD lays itself out again for a new size), one engine frame at the
+// (the HUD lays itself out again for a new size or safe area), one engine frame at the
 // real frame time (the engine caps it), then the scene is drawn into the
 // renderer's framebuffer object and copied to the canvas. The browser
 // presents it when the animation frame returns.
@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/base/math.h"
 
@@ -20,6 +21,7 @@ namespace dc {
 
 class Engine;
 class GameSession;
+struct ScreenRect;
 class Renderer;
 namespace gl {
 class RenderTarget;
@@ -56,6 +58,8 @@ class WebGame {
   Engine& engine();
   // The screen point of a world point in CSS pixels of the canvas.
   std::optional<Vec2> worldToCss(Vec3 world);
+  // The screen rectangle of the HUD object at `path`, in CSS pixels.
+  std::optional<ScreenRect> hudRectCss(std::string_view path);
   // The test mode stops running engine frames once this many have run (it
   // keeps drawing), so a tap can land before a given frame; empty runs on.
   void holdAfter(std::optional<int64_t> frames) { holdAfter_ = frames; }

@@ -141,8 +141,132 @@ TEST(Hud, CanvasScaleMatchesWidthOrHeight) {
                {{720, 1560}, 1, 1560.0f / 1920},
                {{540, 1920}, 0.5f, std::sqrt(0.5f)}};
   for (const auto& c : cases)
-    EXPECT_NEAR(Canvas::scaleFor(c.screen, ref, c.match), c.scale, 1e-6f)
+    EXPECT_NEAR(Canvas::scaleFor(c.screen, ref, MatchMode::WidthOrHeight, c.match), c.scale, 1e-6f)
         << c.screen.x << "x" << c.screen.y << " match " << c.match;
+}
+
+// "expand" keeps the portrait reference whole on every screen: portrait
+// phones as narrow as 9:16 or narrower keep today's width match to the bit,
+// and wider screens (tablets, landscape) match the height, so the HUD takes
+// the same share of the screen's height as on a phone.
+TEST(Hud, ExpandingCanvasFitsTheReferenceOnEveryAspect) {
+  const Vec2 ref{1080, 1920};
+  const struct {
+    Vec2 screen;
+    float scale;
+    Vec2 canvas;  // the canvas's size in units
+  } cases[] = {
+      {{1080, 1920}, 1, {1080, 1920}},                                // the reference
+      {{390, 844}, 390.0f / 1080, {1080, 844 * 1080.0f / 390}},       // a 9:19.5 phone
+      {{1280, 720}, 720.0f / 1920, {1280 * 1920.0f / 720, 1920}},     // a landscape window
+      {{844, 390}, 390.0f / 1920, {844 * 1920.0f / 390, 1920}},       // a phone turned
+      {{768, 1024}, 1024.0f / 1920, {768 * 1920.0f / 1024, 1920}},    // a 3:4 tablet
+      {{2048, 1536}, 1536.0f / 1920, {2048 * 1920.0f / 1536, 1920}},  // a tablet turned
+  };
+  for (const auto& c : cases) {
+    const float scale = Canvas::scaleFor(c.screen, ref, MatchMode::Expand, 0);
+    EXPECT_EQ(scale, c.scale) << c.screen.x << "x" << c.screen.y;
+    HudFixture f(c.screen);
+    f.start();
+    Canvas& canvas = f.scene().createObject("Canvas").addComponent<Canvas>();
+    const auto* mode = f.engine.components().find(std::string_view("Canvas"))->field("matchMode");
+    *static_cast<std::string*>(mode->address(canvas)) = "expand";
+    canvas.refresh();
+    EXPECT_EQ(canvas.scale(), c.scale);
+    expectNear(canvas.size(), c.canvas, 0.01f);
+    EXPECT_GE(canvas.size().x, ref.x - 0.01f) << "the reference's width fits";
+    EXPECT_GE(canvas.size().y, ref.y - 0.01f) << "the reference's height fits";
+  }
+}
+
+TEST(Hud, CanvasRefusesAnUnknownMatchMode) {
+  EngineFixture f;
+  Canvas& canvas = f.scene().createObject("Canvas").addComponent<Canvas>();
+  EXPECT_EQ(canvas.validateFields(), "");
+  const auto* mode = f.engine.components().find(std::string_view("Canvas"))->field("matchMode");
+  *static_cast<std::string*>(mode->address(canvas)) = "shrink";
+  EXPECT_NE(canvas.validateFields().find("'shrink' is not one of widthOrHeight, expand"),
+            std::string::npos);
+}
+
+// The canvas lies in the screen's safe area: corners and edges keep their
+// margins from the inset edges, the scale comes from the safe area, and a
+// change of insets alone lays the HUD out again. Insets that make no sense
+// leave the whole screen. A bleeding panel (a darkening) reaches the screen's
+// edges, while what it holds stays in the safe area.
+TEST(Hud, CanvasKeepsToTheSafeArea) {
+  const Vec2 screen{1170, 2532};  // a notched phone at pixel ratio 3
+  const struct {
+    const char* what;
+    ScreenInsets insets;
+    ScreenInsets used;  // what the layout keeps to
+  } cases[] = {
+      {"none", {}, {}},
+      {"a notch and a home bar", {141, 0, 102, 0}, {141, 0, 102, 0}},
+      {"landscape-like sides", {0, 132, 63, 132}, {0, 132, 63, 132}},
+      {"negative and non-numbers count as none",
+       {-20, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 30},
+       {0, 0, 0, 30}},
+      {"a pair that leaves no room is dropped", {1300, 600, 1300, 600}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HudFixture f(screen);
+    f.start();
+    GameObject& canvas = f.scene().createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& panel = f.scene().createObject("Panel", &canvas);
+    addRect(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject& corner = f.scene().createObject("Corner", &canvas);
+    addRect(corner, {0, 1}, {0, 1}, {0, 1}, {200, 100}, {40, -60});
+    GameObject& dim = f.scene().createObject("Dim", &canvas);
+    addRect(dim, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}).bleed = true;
+    GameObject& held = f.scene().createObject("Held", &dim);
+    addRect(held, {0, 1}, {0, 1}, {0, 1}, {200, 100}, {40, -60});
+    f.frames(1);
+
+    f.engine.setSafeArea(c.insets);
+    f.frames(1);
+    const ScreenInsets& u = c.used;
+    const Vec2 safeMin{u.left, u.top};
+    const Vec2 safeMax = screen - Vec2{u.right, u.bottom};
+    const float scale = (safeMax.x - safeMin.x) / 1080;
+    const auto whole = hudScreenRect(panel);
+    ASSERT_TRUE(whole);
+    expectNear(whole->min, safeMin, 0.01f);
+    expectNear(whole->max, safeMax, 0.01f);
+    const auto top = hudScreenRect(corner);
+    ASSERT_TRUE(top);
+    expectNear(top->min, safeMin + Vec2{40, 60} * scale, 0.01f);
+    expectNear(top->max, safeMin + Vec2{240, 160} * scale, 0.01f);
+    expectNear(corner.getComponent<HudRect>()->offset(), {40, -60});
+    const auto dimmed = hudScreenRect(dim);
+    ASSERT_TRUE(dimmed);
+    expectNear(dimmed->min, {0, 0}, 0.01f);
+    expectNear(dimmed->max, screen, 0.01f);
+    const auto inside = hudScreenRect(held);
+    ASSERT_TRUE(inside);
+    expectNear(inside->min, top->min, 0.01f);
+  }
+}
+
+// A button is pressed where it is drawn, inside the safe area.
+TEST(Hud, ButtonsAreHitInsideTheSafeArea) {
+  HudFixture f({1080, 1920});
+  f.engine.setSafeArea({100, 0, 0, 0});
+  f.start();
+  GameObject& hud = f.scene().createObject("HUD");
+  Receiver& receiver = hud.addComponent<Receiver>();
+  GameObject& canvas = f.scene().createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  GameObject& corner = f.scene().createObject("Corner", &canvas);
+  addRect(corner, {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-20, -20});
+  addButton(corner, hud);
+  expectNear(*hudScreenCentre(f.scene(), "Canvas/Corner"), {960, 170});
+  f.tap({960, 90});
+  EXPECT_EQ(receiver.continues, 0) << "where the button was before the inset";
+  f.tap({960, 170});
+  EXPECT_EQ(receiver.continues, 1);
 }
 
 // Buttons pinned to the bottom centre and to the top-right corner, hit at the

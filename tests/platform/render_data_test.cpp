@@ -73,8 +73,8 @@ TEST(RenderData, LevelFilesNameEveryComponent) {
       {"LineRenderer", {"width", "color", "useWorldSpace"}},
       {"TextLabel", {"text", "fontSize", "color", "align", "verticalAlign", "font"}},
       {"ParticleSystem", {"burst", "rate", "lifetime", "looping", "shape", "gravity"}},
-      {"Canvas", {"referenceResolution", "match"}},
-      {"HudRect", {"anchorMin", "anchorMax", "pivot", "size", "offset"}},
+      {"Canvas", {"referenceResolution", "match", "matchMode"}},
+      {"HudRect", {"anchorMin", "anchorMax", "pivot", "size", "offset", "bleed"}},
       {"Image", {"color", "texture", "fillAmount", "fillMethod", "fillOrigin"}},
       {"Button", {"target", "component", "operation", "interactable"}},
   };

@@ -161,6 +161,38 @@ async function rotate(page) {
   step('rotated to landscape and back: the canvas follows at the pixel ratio');
 }
 
+// The HUD keeps to the safe area the page reads from env(safe-area-inset-*).
+// Headless Chromium has no notch, so a style forces one on the probe.
+async function hudKeepsToTheSafeArea(page) {
+  const rect = (path) => page.evaluate((p) => globalThis.dashcut.hudRect(p), path);
+  const near = (a, b, what) => assert.ok(Math.abs(a - b) < 1, `${what}: ${a} is not ${b}`);
+  const check = async (insets) => {
+    const { width, height } = page.viewportSize();
+    const scale = (width - insets.left - insets.right) / 1080;  // a portrait phone matches the width
+    await page.waitForFunction(([path, top]) => {
+      const r = globalThis.dashcut.hudRect(path);
+      return r && Math.abs(r.top - top) < 1;
+    }, ['HUD/MainPanel/LevelText', insets.top + 60 * scale], { timeout: 30_000 });
+    const level = await rect('HUD/MainPanel/LevelText');
+    near((level.left + level.right) / 2, insets.left + (width - insets.left - insets.right) / 2,
+      'the level label is centred in the safe area');
+    const button = await rect('HUD/WinPanel/Continue');
+    near(button.bottom, height - insets.bottom - 300 * scale, 'the button keeps its bottom margin');
+    const darkening = await rect('HUD/WinPanel');
+    for (const [side, at] of Object.entries({ left: 0, top: 0, right: width, bottom: height }))
+      near(darkening[side], at, `the win panel's darkening reaches the screen's ${side} edge`);
+  };
+  await check({ top: 0, right: 0, bottom: 0, left: 0 });
+  const notch = { top: 47, right: 20, bottom: 34, left: 10 };
+  const style = await page.addStyleTag({ content:
+    `#safe-area { padding: ${notch.top}px ${notch.right}px ${notch.bottom}px ${notch.left}px !important; }` });
+  await check(notch);
+  await page.screenshot({ path: join(dirname(SHOT), 'safe-area.png') });
+  await style.evaluate((element) => element.remove());
+  await check({ top: 0, right: 0, bottom: 0, left: 0 });
+  step('the HUD keeps to a forced safe area (47, 20, 34, 10) and returns without it');
+}
+
 async function reloadKeepsProgress(context, url, page) {
   await page.evaluate(() => globalThis.dashcut.stored());
   const before = await page.evaluate(() => globalThis.dashcut.settings());
@@ -247,6 +279,7 @@ async function main() {
     await checkNotBlank(page, await page.screenshot({ path: SHOT }));
     await winByTouch(context, page, levelStart);
     await rotate(page);
+    await hudKeepsToTheSafeArea(page);
     page = await reloadKeepsProgress(context, server.url, page);
     await mouseClickDashes(page);
     page = await playsOffline(context, server.url, page);

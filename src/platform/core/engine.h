@@ -29,6 +29,7 @@
 #include "platform/base/log.h"
 #include "platform/base/math.h"
 #include "platform/base/random.h"
+#include "platform/base/screen_insets.h"
 #include "platform/base/trace.h"
 #include "platform/core/fields.h"
 #include "platform/core/input.h"
@@ -47,6 +48,7 @@ struct EngineConfig {
   std::filesystem::path dataDir;
   uint64_t seed = 1;
   Vec2 screen{1080, 1920};
+  ScreenInsets safeArea;
   bool echoLog = true;
   // The coin label's grouping: the player's locale in the window and the
   // phone's page, the invariant form everywhere else.
@@ -72,6 +74,9 @@ class Engine {
   const EngineConfig& config() const { return config_; }
   Vec2 screenSize() const { return config_.screen; }
   void setScreenSize(Vec2 size) { config_.screen = size; }
+  // As the platform reports them; the HUD makes sense of odd values.
+  ScreenInsets safeArea() const { return config_.safeArea; }
+  void setSafeArea(ScreenInsets insets) { config_.safeArea = insets; }
 
   // --- scene management
   // The scene files by build index (0 the loader, 1 to 5 the levels), read

@@ -1,7 +1,7 @@
 // The 2D HUD as data: a canvas, rectangles laid out on it, images, buttons.
 // The renderer draws it; the game and the tests read and write it.
 //
-// [SECTION] Canvas    — scales the portrait reference resolution to the screen
+// [SECTION] Canvas    — scales the portrait reference resolution to the safe area
 // [SECTION] HudRect   — anchors, pivot, size and offset inside the parent
 // [SECTION] HudImage  — colour, texture, a fill amount held in [0, 1]
 // [SECTION] Button    — a press calls an operation bound by name in level data
@@ -26,6 +26,7 @@
 #include <string>
 
 #include "platform/base/math.h"
+#include "platform/base/screen_insets.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
@@ -37,37 +38,64 @@ class Engine;
 class GameObject;
 class Scene;
 
+// A rectangle on the screen, {min, max} in pixels (origin top-left, y down).
+struct ScreenRect {
+  Vec2 min{0}, max{0};
+  Vec2 centre() const { return (min + max) * 0.5f; }
+  bool contains(Vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
+};
+
 // [SECTION] Canvas
-// The root of a HUD. One canvas unit is `scale()` screen pixels, where
+// The root of a HUD. One canvas unit is `scale()` screen pixels, where, with
+// matchMode "widthOrHeight" (the default):
 //   match 0 (the default): scale = screen width / reference width, so the
 //     canvas is always 1080 units wide and a taller screen gets a taller canvas;
 //   match 1: scale = screen height / reference height (1920 units high);
-//   in between: the scales are blended in log space (0.5 is their geometric mean).
-// The canvas covers the whole screen: size() = screen size / scale.
+//   in between: the scales are blended in log space (0.5 is their geometric mean);
+// and with matchMode "expand": the smaller of the width and height scales, so
+// the reference resolution always fits and the canvas grows along the side
+// the screen has more of (a portrait phone narrower than the reference keeps
+// the width, a tablet or a landscape screen keeps the height).
+// The canvas covers the screen's safe area (the whole screen less the
+// engine's safe-area insets): size() = safe area / scale, and its origin is
+// the safe area's bottom-left corner.
+enum class MatchMode { WidthOrHeight, Expand };
+
 class Canvas : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};
-  float match = 0;  // 0 match width .. 1 match height; clamped
+  float match = 0;  // 0 match width .. 1 match height; clamped; widthOrHeight only
 
   static void declareFields(FieldList<Canvas>& f);
   std::string validateFields();
 
   void awake() override { refresh(); }
-  // Reads the engine's screen size again (the HUD system calls it when the
-  // screen changes).
+  // Reads the engine's screen size and safe area again (the HUD system calls
+  // it when either changes).
   void refresh();
   // The screen size in pixels the layout was made for.
   Vec2 screen() const;
   float scale() const;
   Vec2 size() const;
+  // Where a point of the canvas (canvas units, origin bottom-left, y up) is on
+  // the screen (pixels, origin top-left, y down).
+  Vec2 toScreen(Vec2 canvasPoint) const;
+  // The safe area the canvas covers, in screen pixels.
+  ScreenRect safeArea() const;
+  MatchMode matchMode() const;
 
-  // The scale of a screen for a reference resolution and a match value.
-  static float scaleFor(Vec2 screen, Vec2 reference, float match);
+  // The scale of a screen (or of its safe area) for a reference resolution.
+  static float scaleFor(Vec2 screen, Vec2 reference, MatchMode mode, float match);
 
  private:
   void ensureRefreshed() const;
+  std::string matchMode_ = "widthOrHeight";  // or "expand"
   mutable bool refreshed_ = false;
   mutable Vec2 screen_{0};
+  mutable Vec2 safeMin_{0};   // the safe area's top-left corner, in pixels
+  mutable Vec2 safeSize_{0};  // and its size
   mutable float scale_ = 1;
 };
 
@@ -82,7 +110,11 @@ class Canvas : public Component {
 //   pivot  — the point of the rectangle (fractions of its size) that sits at
 //     the object's position, and around which it scales;
 //   offset — the pivot's distance from its anchor point, lerp(anchorMin,
-//     anchorMax, pivot) of the parent's rectangle.
+//     anchorMax, pivot) of the parent's rectangle;
+//   bleed  — where the rectangle's edge lies on an edge of the canvas's safe
+//     area, it is drawn (and hit) on out to the screen's edge: for a panel's
+//     darkening, which must not leave the notch's strip bright. Its children
+//     are laid out in the rectangle as if it did not.
 // The layout writes the object's local x and y (z is kept) once, when the
 // component registers, and again when the canvas changes size (keeping each
 // rectangle's offset). Between those, the transform is the truth: a tween that
@@ -93,6 +125,7 @@ class HudRect : public Component {
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
   Vec2 size{100, 100};
+  bool bleed = false;
 
   static void declareFields(FieldList<HudRect>& f);
 
@@ -183,14 +216,7 @@ class Button : public Component {
 // top-left of the rectangle; rotation and scale included. None when the
 // object has no HudRect or no canvas above it.
 std::optional<std::array<Vec2, 4>> hudScreenCorners(const GameObject& object);
-// The axis-aligned bounds of those corners: {min, max} in pixels.
-struct ScreenRect {
-  Vec2 min{0}, max{0};
-  Vec2 centre() const { return (min + max) * 0.5f; }
-  bool contains(Vec2 p) const {
-    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
-  }
-};
+// The axis-aligned bounds of those corners.
 std::optional<ScreenRect> hudScreenRect(const GameObject& object);
 // True when a screen point lies inside the object's (possibly rotated)
 // rectangle, edges included. A rectangle scaled to nothing contains nothing.
@@ -202,7 +228,7 @@ std::optional<Vec2> hudScreenCentre(Scene& scene, std::string_view path);
 // [SECTION] HudSystem
 // Per scene: lays out rectangles that have not registered yet (hidden panels)
 // when the scene starts, lays everything out again when the screen changes
-// size, and hands a press to the topmost active button under it.
+// size or safe area, and hands a press to the topmost active button under it.
 class HudSystem : public SceneSystem {
  public:
   explicit HudSystem(Scene& scene) : scene_(scene) {}
@@ -216,6 +242,7 @@ class HudSystem : public SceneSystem {
   void relayout();
   Scene& scene_;
   Vec2 screen_{0};
+  ScreenInsets safeArea_;
 };
 
 }  // namespace dc

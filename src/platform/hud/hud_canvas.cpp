@@ -11,22 +11,45 @@ namespace dc {
 
 // [SECTION] Canvas
 
+namespace {
+
+// Insets the platform reports, made safe to lay out in: a negative or
+// non-number inset counts as none, and a pair that leaves no room on its axis
+// is dropped, since a HUD squeezed to nothing helps no one.
+ScreenInsets usableInsets(ScreenInsets in, Vec2 screen) {
+  auto side = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+  ScreenInsets out{side(in.top), side(in.right), side(in.bottom), side(in.left)};
+  if (!(out.left + out.right < screen.x)) out.left = out.right = 0;
+  if (!(out.top + out.bottom < screen.y)) out.top = out.bottom = 0;
+  return out;
+}
+
+}  // namespace
+
 void Canvas::declareFields(FieldList<Canvas>& f) {
   f.add("referenceResolution", &Canvas::referenceResolution);
   f.add("match", &Canvas::match);
+  f.add("matchMode", &Canvas::matchMode_);
 }
 
 std::string Canvas::validateFields() {
   if (!(referenceResolution.x > 0 && referenceResolution.y > 0))
     return "field 'referenceResolution': both sides must be above 0";
+  if (matchMode_ != "widthOrHeight" && matchMode_ != "expand")
+    return "field 'matchMode': '" + matchMode_ + "' is not one of widthOrHeight, expand";
   return {};
 }
 
-float Canvas::scaleFor(Vec2 screen, Vec2 reference, float match) {
+MatchMode Canvas::matchMode() const {
+  return matchMode_ == "expand" ? MatchMode::Expand : MatchMode::WidthOrHeight;
+}
+
+float Canvas::scaleFor(Vec2 screen, Vec2 reference, MatchMode mode, float match) {
   if (!(screen.x > 0 && screen.y > 0 && reference.x > 0 && reference.y > 0)) return 1;
-  const float m = std::isnan(match) ? 0.0f : std::clamp(match, 0.0f, 1.0f);
   const float byWidth = screen.x / reference.x;
   const float byHeight = screen.y / reference.y;
+  if (mode == MatchMode::Expand) return std::min(byWidth, byHeight);
+  const float m = std::isnan(match) ? 0.0f : std::clamp(match, 0.0f, 1.0f);
   // The ends are plain quotients, so the usual settings give the same pixels
   // on every machine; only a blend goes through log2/exp2.
   if (m == 0) return byWidth;
@@ -36,7 +59,10 @@ float Canvas::scaleFor(Vec2 screen, Vec2 reference, float match) {
 
 void Canvas::refresh() {
   screen_ = engine().screenSize();
-  scale_ = scaleFor(screen_, referenceResolution, match);
+  const ScreenInsets inset = usableInsets(engine().safeArea(), screen_);
+  safeMin_ = Vec2{inset.left, inset.top};
+  safeSize_ = screen_ - Vec2{inset.left + inset.right, inset.top + inset.bottom};
+  scale_ = scaleFor(safeSize_, referenceResolution, matchMode(), match);
   refreshed_ = true;
 }
 
@@ -58,7 +84,17 @@ float Canvas::scale() const {
 
 Vec2 Canvas::size() const {
   ensureRefreshed();
-  return screen_ / scale_;
+  return safeSize_ / scale_;
+}
+
+Vec2 Canvas::toScreen(Vec2 canvasPoint) const {
+  ensureRefreshed();
+  return {safeMin_.x + canvasPoint.x * scale_, safeMin_.y + safeSize_.y - canvasPoint.y * scale_};
+}
+
+ScreenRect Canvas::safeArea() const {
+  ensureRefreshed();
+  return {safeMin_, safeMin_ + safeSize_};
 }
 
 // [SECTION] HudRect
@@ -69,6 +105,7 @@ void HudRect::declareFields(FieldList<HudRect>& f) {
   f.add("pivot", &HudRect::pivot);
   f.add("size", &HudRect::size);
   f.add("offset", &HudRect::offset_);
+  f.add("bleed", &HudRect::bleed);
 }
 
 void HudRect::awake() {

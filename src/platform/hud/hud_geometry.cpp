@@ -6,6 +6,27 @@
 
 namespace dc {
 
+namespace {
+
+// Moves corners that lie on an inset edge of the safe area out to the
+// screen's edge. Within half a pixel: the layout lands on the edge up to
+// rounding.
+void bleedToScreen(std::array<Vec2, 4>& corners, const Canvas& canvas) {
+  const ScreenRect safe = canvas.safeArea();
+  const Vec2 screen = canvas.screen();
+  auto out = [](float& v, float edge, float to) {
+    if (edge != to && std::fabs(v - edge) < 0.5f) v = to;
+  };
+  for (Vec2& c : corners) {
+    out(c.x, safe.min.x, 0);
+    out(c.x, safe.max.x, screen.x);
+    out(c.y, safe.min.y, 0);
+    out(c.y, safe.max.y, screen.y);
+  }
+}
+
+}  // namespace
+
 std::optional<std::array<Vec2, 4>> hudScreenCorners(const GameObject& object) {
   const HudRect* rect = object.getComponent<HudRect>();
   const Canvas* canvas = object.getComponentInParent<Canvas>();
@@ -13,15 +34,14 @@ std::optional<std::array<Vec2, 4>> hudScreenCorners(const GameObject& object) {
   const Vec2 min = rect->localMin(), max = rect->localMax();
   const Vec2 local[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
   // Object space -> world (canvas units) -> the canvas object's own space,
-  // whose origin is the screen's bottom-left corner.
+  // whose origin is the bottom-left corner of the screen's safe area.
   const Mat4 toCanvas = glm::inverse(canvas->gameObject().localToWorld()) * object.localToWorld();
-  const float scale = canvas->scale();
-  const float height = canvas->screen().y;
   std::array<Vec2, 4> out;
   for (int i = 0; i < 4; ++i) {
     const Vec4 c = toCanvas * Vec4(local[i], 0, 1);
-    out[size_t(i)] = Vec2{c.x * scale, height - c.y * scale};
+    out[size_t(i)] = canvas->toScreen(Vec2{c.x, c.y});
   }
+  if (rect->bleed) bleedToScreen(out, *canvas);
   return out;
 }
 

@@ -25,6 +25,7 @@ void findTopButton(const GameObject& root, Vec2 point, Button*& top) {
 
 void HudSystem::sceneStarted() {
   screen_ = scene_.engine().screenSize();
+  safeArea_ = scene_.engine().safeArea();
   // Rectangles on hidden objects have not registered; lay them out now so
   // they are where the level puts them before anything reads or moves them.
   for (auto& o : scene_.objects())
@@ -34,8 +35,9 @@ void HudSystem::sceneStarted() {
 }
 
 void HudSystem::frameInput() {
-  if (scene_.engine().screenSize() != screen_) relayout();
-  const Input& input = scene_.engine().input();
+  Engine& engine = scene_.engine();
+  if (engine.screenSize() != screen_ || engine.safeArea() != safeArea_) relayout();
+  const Input& input = engine.input();
   if (!input.pressBegan()) return;
   // The press stays in Input: the game reads it as a tap in the same frame.
   if (Button* b = buttonAt(input.pointerPosition())) b->press();
@@ -56,6 +58,7 @@ Button* HudSystem::buttonAt(Vec2 point) const {
 
 void HudSystem::relayout() {
   screen_ = scene_.engine().screenSize();
+  safeArea_ = scene_.engine().safeArea();
   // Offsets are read under the old canvas size, then written under the new,
   // so each rectangle keeps its place relative to its anchors.
   std::vector<std::pair<HudRect*, Vec2>> rects;
