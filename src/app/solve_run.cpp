@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "app/desktop_session.h"
 #include "hud/ui_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -31,13 +30,16 @@ void emptyDataDir(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir, ec);
 }
 
-// The worker's folder is the search's own: nobody else can be on it.
-DesktopFolders solveFolders(const SolveLevel& level, const std::filesystem::path& dataDir) {
-  return {.command = "solve", .assets = level.assetsDir, .dataDir = dataDir, .lock = false};
-}
-
-EngineSettings solveSettings(const SolveLevel& level) {
-  return {.seed = level.seed, .screen = level.screen, .echoLog = false};
+// The worker's folder is the search's own, made by the search: nobody else
+// can be on it, so it needs neither a lock nor a temporary folder.
+EngineConfig solveConfig(const SolveLevel& level, const std::filesystem::path& dataDir) {
+  EngineConfig config;
+  config.assetsDir = level.assetsDir;
+  config.dataDir = dataDir;
+  config.seed = level.seed;
+  config.screen = level.screen;
+  config.echoLog = false;
+  return config;
 }
 
 bool shown(const Ref<GameObject>& panel) {
@@ -93,17 +95,14 @@ SolveScratch::SolveScratch(int count) : root_("dashcut-solve", ramDiskOrTemp()) 
 SolveEngine::SolveEngine(const SolveLevel& level, const std::filesystem::path& dataDir)
     : level_(level) {
   emptyDataDir(dataDir);
-  desktop_ = std::make_unique<DesktopSession>(solveFolders(level, dataDir));
-  if (!desktop_->open(solveSettings(level)))
-    error_ = desktop_->error();
-  else
-    desktop_->session().readBuildList(&error_);
+  session_ = std::make_unique<GameSession>(solveConfig(level, dataDir));
+  session_->readBuildList(&error_);
 }
 
 SolveEngine::~SolveEngine() = default;
 
 Engine& SolveEngine::engine() {
-  return desktop_->session().engine();
+  return session_->engine();
 }
 
 bool SolveEngine::ready(std::string* error) const {
@@ -238,9 +237,7 @@ bool replayWins(const SolveLevel& level, const std::string& scriptText,
   InputScript script;
   if (!parseInputScript(scriptText, "solution", script, why)) return false;
   emptyDataDir(dataDir);
-  DesktopSession desktop(solveFolders(level, dataDir));
-  if (!desktop.open(solveSettings(level))) return *why = desktop.error(), false;
-  GameSession& session = desktop.session();
+  GameSession session(solveConfig(level, dataDir));
   Engine& engine = session.engine();
   engine.trace().capture();
   if (!session.readBuildList(why) || !engine.loadSceneNow(level.sceneFile, level.buildIndex, why))

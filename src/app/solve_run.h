@@ -21,7 +21,7 @@
 
 namespace dc {
 
-class DesktopSession;
+class GameSession;
 class Engine;
 class TapController;
 
@@ -88,7 +88,7 @@ class SolveEngine {
 
  private:
   SolveLevel level_;
-  std::unique_ptr<DesktopSession> desktop_;
+  std::unique_ptr<GameSession> session_;
   std::string error_;
 };
 
