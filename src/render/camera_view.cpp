@@ -40,7 +40,8 @@ CameraView makeCameraView(Vec3 position, Quat rotation, float fovDegrees, float 
 CameraView mainCameraView(Scene& scene, float aspect) {
   if (Camera* camera = Camera::main(scene)) {
     const GameObject& o = camera->gameObject();
-    CameraView v = makeCameraView(o.position(), o.rotation(), camera->fieldOfView(),
+    CameraView v = makeCameraView(o.position(), o.rotation(),
+                                  projectionFieldOfView(camera->fieldOfView(), aspect),
                                   camera->nearClipPlane(), camera->farClipPlane(), aspect);
     v.found = true;
     return v;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/input_script.h"
 #include "platform/camera/camera.h"
 #include "platform/core/scene.h"
@@ -70,14 +72,49 @@ TEST_F(CameraTest, ScreenPointsAndRaysAreInverse) {
   EXPECT_FALSE(cam.worldToScreenPoint(cam.gameObject().position() - cam.forward()));
 }
 
-TEST_F(CameraTest, TheAspectFollowsTheScreen) {
+// Half-angles of the view through the screen's left edge and its top edge.
+struct EdgeAngles {
+  float horizontal, vertical;
+};
+EdgeAngles edgeAngles(const Camera& cam, Vec2 size) {
+  const Ray left = cam.screenPointToRay({0, size.y / 2});
+  const Ray top = cam.screenPointToRay({size.x / 2, 0});
+  return {std::acos(glm::dot(left.direction, cam.forward())),
+          std::acos(glm::dot(top.direction, cam.forward()))};
+}
+
+// At 9:16 and wider the vertical view is the field of view; narrower screens
+// keep the 9:16 horizontal view, so a level's sides never leave the screen.
+TEST_F(CameraTest, TheProjectionKeepsTheDesignWidthOnNarrowScreens) {
   Camera& cam = camera();
-  f.engine.setScreenSize({720, 1280});
-  EXPECT_FLOAT_EQ(cam.aspect(), 720.0f / 1280.0f);
-  // The horizontal half-angle grows with the aspect; the vertical stays the fov.
-  const Ray edge = cam.screenPointToRay({0, 640});
-  const float horizontal = std::acos(glm::dot(edge.direction, cam.forward()));
-  EXPECT_NEAR(std::tan(horizontal), std::tan(glm::radians(30.0f)) * 720 / 1280, 1e-4f);
+  cam.setFieldOfView(50);
+  const float tanHalf = std::tan(glm::radians(25.0f));
+  const float designHorizontal = std::atan(tanHalf * 9 / 16);
+  struct Case {
+    Vec2 size;
+    float horizontal, vertical;  // expected half-angles, radians
+  };
+  const Case cases[] = {
+      {{1080, 1920}, designHorizontal, glm::radians(25.0f)},
+      {{390, 844}, designHorizontal, std::atan(tanHalf * (9.0f / 16) / (390.0f / 844))},
+      {{1080, 2520}, designHorizontal, std::atan(tanHalf * (9.0f / 16) / (1080.0f / 2520))},
+      {{1536, 2048}, std::atan(tanHalf * 1536 / 2048), glm::radians(25.0f)},
+      {{1280, 720}, std::atan(tanHalf * 1280 / 720), glm::radians(25.0f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size.x << "x" << c.size.y);
+    f.engine.setScreenSize(c.size);
+    EXPECT_FLOAT_EQ(cam.aspect(), c.size.x / c.size.y);
+    const EdgeAngles angles = edgeAngles(cam, c.size);
+    EXPECT_NEAR(angles.horizontal, c.horizontal, 1e-4f);
+    EXPECT_NEAR(angles.vertical, c.vertical, 1e-4f);
+    // The game's zoom stays what it wrote; only the projection widens.
+    EXPECT_EQ(cam.fieldOfView(), 50);
+    const auto back = cam.worldToScreenPoint(cam.screenPointToRay({0, c.size.y}).at(20));
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->x, 0, 0.05f);
+    EXPECT_NEAR(back->y, c.size.y, 0.05f);
+  }
 }
 
 // A world-point tap of an input script goes through the main camera to a

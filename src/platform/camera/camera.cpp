@@ -8,6 +8,12 @@
 
 namespace dc {
 
+float projectionFieldOfView(float fieldOfView, float aspect) {
+  if (!(aspect > 0) || aspect >= kDesignAspect) return fieldOfView;
+  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f) * kDesignAspect / aspect;
+  return glm::degrees(2 * std::atan(tanHalf));
+}
+
 void Camera::declareFields(FieldList<Camera>& f) {
   f.add("fieldOfView", &Camera::fieldOfView_);
   f.add("nearClipPlane", &Camera::near_);
@@ -59,7 +65,7 @@ Ray Camera::screenPointToRay(Vec2 pixels) const {
   const Vec2 ndc{2 * pixels.x / size.x - 1, 1 - 2 * pixels.y / size.y};
   // Through the view frustum directly rather than by inverting the full
   // matrix: exact for the centre pixel, and no precision lost to far/near.
-  const float tanHalf = std::tan(glm::radians(fieldOfView_) * 0.5f);
+  const float tanHalf = std::tan(glm::radians(projectedFieldOfView()) * 0.5f);
   const Vec3 local{ndc.x * tanHalf * aspect(), ndc.y * tanHalf, 1};
   const GameObject& o = gameObject();
   const Quat q = o.rotation();
@@ -71,7 +77,7 @@ std::optional<Vec3> Camera::worldToScreenPoint(Vec3 world) const {
   const GameObject& o = gameObject();
   const Vec3 local = glm::inverse(o.rotation()) * (world - o.position());
   if (!(local.z > 1e-6f)) return std::nullopt;
-  const float tanHalf = std::tan(glm::radians(fieldOfView_) * 0.5f);
+  const float tanHalf = std::tan(glm::radians(projectedFieldOfView()) * 0.5f);
   const Vec2 ndc{local.x / (local.z * tanHalf * aspect()), local.y / (local.z * tanHalf)};
   const Vec2 size = screenSize();
   return Vec3{(ndc.x + 1) * 0.5f * size.x, (1 - ndc.y) * 0.5f * size.y, local.z};

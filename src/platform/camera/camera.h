@@ -14,6 +14,16 @@
 
 namespace dc {
 
+// Levels are laid out for a 9:16 portrait screen. A narrower one (the 9:21
+// phones) keeps the horizontal view that 9:16 has, so the arena's sides stay
+// on screen, and sees more above and below instead; a wider one (a tablet,
+// landscape) keeps the vertical view and sees more at the sides.
+inline constexpr float kDesignAspect = 9.0f / 16.0f;
+
+// The vertical field of view, in degrees, that a camera whose field of view
+// is `fieldOfView` projects with on a screen of `aspect` (width / height).
+float projectionFieldOfView(float fieldOfView, float aspect);
+
 class Camera : public Component {
  public:
   static void declareFields(FieldList<Camera>& f);
@@ -23,7 +33,7 @@ class Camera : public Component {
   // the first camera of the scene; null when there is none.
   static Camera* main(Scene& scene);
 
-  // Vertical, in degrees.
+  // Vertical, in degrees, at the design aspect; what the game zooms.
   float fieldOfView() const { return fieldOfView_; }
   void setFieldOfView(float degrees);
   float nearClipPlane() const { return near_; }
@@ -32,6 +42,8 @@ class Camera : public Component {
   Vec2 screenSize() const;
 
   Vec3 forward() const;
+  // What the screen shows: the vertical field of view at this aspect.
+  float projectedFieldOfView() const { return projectionFieldOfView(fieldOfView_, aspect()); }
 
   // The ray from the near plane through a screen point, away from the camera.
   Ray screenPointToRay(Vec2 pixels) const;
