@@ -50,11 +50,10 @@ Poses playSolution(int level, const TempDir& dir) {
 // largest such distance of the run taken at that rate for one frame (the
 // time scale never exceeds 1). A shake may add to that step what it moves
 // the camera off its path. Levels 1 to 3 start an advance while the one
-// before is still under way, and the frame in which the later one takes over
-// carries a step of each; the bound is checked on levels 4 and 5, whose
-// largest steps are those of one advance under a shake.
+// before is still under way; the later one starts from where the camera
+// stood, so that frame carries one advance's step, not a step of each.
 TEST(CameraSteps, NoFrameMovesTheCameraMoreThanAnAdvanceStepPlusTheShake) {
-  for (int level : {4, 5}) {
+  for (int level = 1; level <= 5; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     GameFixture game;
     game.open(level);

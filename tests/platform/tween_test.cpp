@@ -365,9 +365,10 @@ TEST(TweenOrder, TheLaterTweenOfTheSameValueWins) {
   f.scene().tweens().move(o, {0, 0, -10}, 1).ease(Ease::Linear).onComplete([&] {
     seen.push_back("second");
   });
-  // The second reads its start at its first update (frame 7), after the first
-  // has written there; from then on each frame shows the second one's value.
-  const Vec3 from(10 * 7 / 30.0f, 0, 0);
+  // The second starts from where frame 6 left the object, not from where the
+  // first moves it in frame 7 (that frame would carry a step of each); from
+  // then on each frame shows the second one's value.
+  const Vec3 from(10 * 6 / 30.0f, 0, 0);
   for (int frame = 7; frame <= 12; ++frame) {
     f.frames(1);
     expectNear(o.position(), from + (Vec3(0, 0, -10) - from) * ((frame - 6) / 60.0f),

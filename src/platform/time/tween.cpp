@@ -469,6 +469,15 @@ void TweenManager::update() {
     Slot& s = slot(order_[i]);
     if (s.active && s.laid) takeOff(s);
   }
+  // Every tween that begins in this update reads its start values first, as
+  // the frame left them: a camera advance requested while another is under
+  // way starts from where the camera stood, not from where the earlier
+  // advance moves it in this same update, which would make the frame carry
+  // a step of each.
+  for (size_t i = 0; i < n; ++i) {
+    Slot& s = slot(order_[i]);
+    if (s.active) beginIfDue(s);
+  }
   for (size_t i = 0; i < n; ++i) {
     Slot& s = slot(order_[i]);
     if (s.active && s.kind != Kind::Shake) step(s);
@@ -481,6 +490,13 @@ void TweenManager::update() {
   if (pendingCollect_) collect();
 }
 
+void TweenManager::beginIfDue(Slot& s) {
+  GameObject* o = s.target.get();
+  if (s.begun || !o || Time::clock() - s.startClock - s.delay < -Time::kTolerance) return;
+  begin(s, *o);
+  s.begun = true;
+}
+
 void TweenManager::step(Slot& s) {
   GameObject* o = s.target.get();
   if (!o) {
@@ -490,10 +506,7 @@ void TweenManager::step(Slot& s) {
   }
   const double elapsed = Time::clock() - s.startClock - s.delay;
   if (elapsed < -Time::kTolerance) return;
-  if (!s.begun) {
-    begin(s, *o);
-    s.begun = true;
-  }
+  beginIfDue(s);
   const bool done = elapsed + Time::kTolerance >= s.duration;
   const double t = done ? 1.0 : std::max(0.0, elapsed) / s.duration;
   apply(s, *o, t, done);

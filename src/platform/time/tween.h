@@ -151,6 +151,7 @@ class TweenManager {
   Slot& slot(uint32_t index) const;
   uint32_t acquire(GameObject& target, Kind kind, float duration);
   TweenSetup setup(uint32_t index);
+  void beginIfDue(Slot& s);
   void step(Slot& s);
   void stop(Slot& s);
   void collect();
