@@ -5,6 +5,7 @@
 #include "platform/hud/text_label.h"
 #include "render/font_cache.h"
 #include "render/quad_builders.h"
+#include "render/text_outline.h"
 #include "render/texture_cache.h"
 
 namespace dc::gl {
@@ -124,13 +125,21 @@ void addText(const TextLabel& label, const HudRect& rect, const RectMap& m, Quad
       break;
   }
   batch.begin(font->atlas.id(), Blend::Alpha);
-  for (const auto& g : glyphs) {
-    const Vec2 a = origin + g.min, c = origin + g.max;
-    batch.triangle(m.at(a), m.at({c.x, a.y}), m.at(c), g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax,
-                   label.color);
-    batch.triangle(m.at(a), m.at(c), m.at({a.x, c.y}), g.uvMin, g.uvMax, {g.uvMin.x, g.uvMax.y},
-                   label.color);
-  }
+  auto glyphsAt = [&](Vec2 shift, Color color) {
+    for (const auto& g : glyphs) {
+      const Vec2 a = origin + shift + g.min, c = origin + shift + g.max;
+      batch.triangle(m.at(a), m.at({c.x, a.y}), m.at(c), g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax,
+                     color);
+      batch.triangle(m.at(a), m.at(c), m.at({a.x, c.y}), g.uvMin, g.uvMax, {g.uvMin.x, g.uvMax.y},
+                     color);
+    }
+  };
+  // Pixels per local unit along the text, the object's scale included.
+  const float pixelsPerUnit = glm::length(m.right) / std::abs(m.localSize.x);
+  const Color outline = outlineColour(label.outlineColor, label.color);
+  for (Vec2 shift : outlineOffsets(label.drawnOutlineWidth(), pixelsPerUnit))
+    glyphsAt(shift, outline);
+  glyphsAt(Vec2(0), label.color);
 }
 
 // Through objects active themselves, in draw order.

@@ -1,6 +1,7 @@
 #include "render/camera_view.h"
 #include "render/font_cache.h"
 #include "render/quad_builders.h"
+#include "render/text_outline.h"
 #include "render/texture_cache.h"
 
 #include "platform/core/scene.h"
@@ -91,12 +92,18 @@ void addLabel(const TextLabel& label, const GameObject& o, QuadSources& src, Qua
   if (label.verticalAlign() == TextVerticalAlign::Bottom) origin.y = descent;
   const Mat4 m = o.localToWorld();
   batch.begin(font->atlas.id(), Blend::Alpha, depth);
-  for (const auto& g : glyphs) {
-    const Vec2 a = origin + g.min, c = origin + g.max;
-    batch.quad(transformPoint(m, {a.x, a.y, 0}), transformPoint(m, {c.x, a.y, 0}),
-               transformPoint(m, {c.x, c.y, 0}), transformPoint(m, {a.x, c.y, 0}), g.uvMin, g.uvMax,
-               label.color);
-  }
+  auto glyphsAt = [&](Vec2 shift, Color color) {
+    for (const auto& g : glyphs) {
+      const Vec2 a = origin + shift + g.min, c = origin + shift + g.max;
+      batch.quad(transformPoint(m, {a.x, a.y, 0}), transformPoint(m, {c.x, a.y, 0}),
+                 transformPoint(m, {c.x, c.y, 0}), transformPoint(m, {a.x, c.y, 0}), g.uvMin,
+                 g.uvMax, color);
+    }
+  };
+  // The size on screen depends on the view; the rings do not need it to close.
+  const Color outline = outlineColour(label.outlineColor, label.color);
+  for (Vec2 shift : outlineOffsets(label.drawnOutlineWidth(), 0)) glyphsAt(shift, outline);
+  glyphsAt(Vec2(0), label.color);
 }
 
 }  // namespace

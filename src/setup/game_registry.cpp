@@ -13,6 +13,7 @@
 #include "effects/trail_control.h"
 #include "effects/trail_manager.h"
 #include "hud/analytics_script.h"
+#include "hud/count_pulse.h"
 #include "hud/load_level.h"
 #include "hud/ui_manager.h"
 #include "platform/core/fields.h"
@@ -45,6 +46,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<Move_control>("Move_control");
   registry.add<CashGenerator>("CashGenerator");
   registry.add<CollectAnim>("CollectAnim");
+  registry.add<CountPulse>("CountPulse");
 }
 
 }  // namespace dc

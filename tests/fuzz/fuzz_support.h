@@ -76,6 +76,9 @@ inline const ModelCache& shippedModels() {
     std::error_code ec;
     for (const auto& entry :
          std::filesystem::directory_iterator(DASHCUT_SOURCE_ASSETS "/models", ec)) {
+      // The folder also holds the HUD's coin icon, which is no model.
+      const auto ext = entry.path().extension();
+      if (ext != ".gltf" && ext != ".glb") continue;
       std::string error;
       if (!c.get("models/" + entry.path().filename().string(), &error)) cannotRun(error);
     }

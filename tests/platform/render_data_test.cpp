@@ -2,6 +2,7 @@
 // sprites, and the names level files use for all of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,9 @@ TEST(RenderData, LevelFilesNameEveryComponent) {
   } cases[] = {
       {"SpriteRenderer", {"sprite", "color", "size"}},
       {"LineRenderer", {"width", "color", "useWorldSpace"}},
-      {"TextLabel", {"text", "fontSize", "color", "align", "verticalAlign", "font"}},
+      {"TextLabel",
+       {"text", "fontSize", "color", "align", "verticalAlign", "font", "outlineColor",
+        "outlineWidth"}},
       {"ParticleSystem", {"burst", "rate", "lifetime", "looping", "shape", "gravity"}},
       {"Canvas", {"referenceResolution", "match", "matchMode"}},
       {"HudRect", {"anchorMin", "anchorMax", "pivot", "size", "offset", "bleed"}},
@@ -99,6 +102,24 @@ TEST(RenderData, TextLabelRefusesUnknownAlignment) {
   *static_cast<std::string*>(t->field("align")->address(label)) = "centre";
   EXPECT_NE(label.validateFields().find("'centre' is not one of left, center, right"),
             std::string::npos);
+}
+
+TEST(RenderData, TextLabelRefusesAnOutlineWidthBelowZeroOrNotANumber) {
+  EngineFixture f;
+  TextLabel& label = f.scene().createObject("LevelText").addComponent<TextLabel>();
+  EXPECT_GT(label.outlineWidth, 0) << "every label is outlined unless it says not";
+  for (float width : {-1.0f, std::nanf(""), INFINITY}) {
+    SCOPED_TRACE(width);
+    label.outlineWidth = width;
+    EXPECT_NE(label.validateFields().find("field 'outlineWidth'"), std::string::npos);
+    EXPECT_EQ(label.drawnOutlineWidth(), 0);
+  }
+  label.outlineWidth = 0;
+  EXPECT_EQ(label.validateFields(), "");
+  // Drawn at most a fifth of the font size: a 3D label under the HUD's default.
+  label.outlineWidth = 7;
+  label.fontSize = 0.6f;
+  EXPECT_FLOAT_EQ(label.drawnOutlineWidth(), 0.12f);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "coin_icon.h"
 #include "gltf_writer.h"
 #include "models.h"
 #include "platform/animation/animation.h"
@@ -484,14 +485,18 @@ TEST_F(ArtGen, WritesTheSameBytesOnEveryRun) {
   ASSERT_EQ(error, "");
   const auto second = writeAllModels(root / "b", error);
   ASSERT_EQ(error, "");
-  ASSERT_EQ(first.size(), texts_.size());
+  ASSERT_EQ(first.size(), texts_.size() + 1) << "every model and the coin icon";
   ASSERT_EQ(second.size(), first.size());
+  const std::vector<std::uint8_t> icon = coinIconPng();
   for (size_t i = 0; i < first.size(); ++i) {
     SCOPED_TRACE(first[i].filename().string());
     const std::string a = readFile(first[i]);
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == readFile(second[i]));
-    EXPECT_TRUE(a == texts_.at(first[i].stem().string()));
+    if (first[i].filename() == kCoinIconFile)
+      EXPECT_TRUE(a == std::string(icon.begin(), icon.end()));
+    else
+      EXPECT_TRUE(a == texts_.at(first[i].stem().string()));
   }
   fs::remove_all(root);
 }
@@ -503,6 +508,32 @@ TEST_F(ArtGen, CommittedModelsAreTheGeneratorsCurrentOutput) {
     EXPECT_TRUE(readFile(file) == text)
         << file << " differs from the generator: run `artgen assets/models` from the build";
   }
+}
+
+// The HUD's coin icon is the coin's own gold, opaque in its middle, clear in
+// its corners and ringed in the text outline's dark, and the committed file
+// is what the generator draws now.
+TEST(ArtGenCoinIcon, IsTheCoinRingedInDarkAndCommittedAsGenerated) {
+  const std::vector<std::uint8_t> png = coinIconPng();
+  EXPECT_TRUE(readFile(kAssets / "models" / kCoinIconFile) == std::string(png.begin(), png.end()))
+      << "assets/models/" << kCoinIconFile
+      << " differs from the generator: run `artgen assets/models` from the build";
+  const std::vector<std::uint8_t> rgba = renderCoinIcon();
+  ASSERT_EQ(rgba.size(), size_t(kCoinIconSize * kCoinIconSize * 4));
+  auto pixel = [&](int x, int y) { return &rgba[(size_t(y) * kCoinIconSize + size_t(x)) * 4]; };
+  const int mid = kCoinIconSize / 2;
+  // Off the stamped diamond, on the face: gold, as the palette's swatch.
+  const std::uint8_t* face = pixel(mid, mid - kCoinIconSize / 4);
+  EXPECT_EQ(face[3], 255);
+  EXPECT_GT(face[0], 150);
+  EXPECT_GT(int(face[0]) - int(face[2]), 80) << "gold, not grey";
+  EXPECT_EQ(pixel(0, 0)[3], 0);
+  EXPECT_EQ(pixel(kCoinIconSize - 1, kCoinIconSize - 1)[3], 0);
+  // Along the middle row from the left: the first opaque pixels are the rim.
+  int x = 0;
+  while (x < mid && pixel(x, mid)[3] < 255) ++x;
+  ASSERT_LT(x, mid);
+  EXPECT_LT(pixel(x, mid)[0] + pixel(x, mid)[1] + pixel(x, mid)[2], 3 * 40);
 }
 
 TEST_F(ArtGen, GameLoaderReadsEveryCommittedModel) {

@@ -12,6 +12,7 @@ set(ARTGEN_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(dashcut_artgen STATIC
   ${ARTGEN_DIR}/animation.cpp
   ${ARTGEN_DIR}/asset.cpp
+  ${ARTGEN_DIR}/coin_icon.cpp
   ${ARTGEN_DIR}/enemy.cpp
   ${ARTGEN_DIR}/gltf_writer.cpp
   ${ARTGEN_DIR}/hero.cpp

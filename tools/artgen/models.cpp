@@ -1,5 +1,8 @@
 #include "models.h"
 
+#include <fstream>
+
+#include "coin_icon.h"
 #include "gltf_writer.h"
 
 namespace dc::art {
@@ -32,6 +35,15 @@ std::vector<std::filesystem::path> writeAllModels(const std::filesystem::path& d
     if (!writeGltf(asset, file, error)) return written;
     written.push_back(file);
   }
+  const std::filesystem::path icon = dir / kCoinIconFile;
+  const std::vector<std::uint8_t> png = coinIconPng();
+  std::ofstream out(icon, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  if (!out.flush()) {
+    error = "cannot write " + icon.string();
+    return written;
+  }
+  written.push_back(icon);
   return written;
 }
 

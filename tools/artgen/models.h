@@ -23,7 +23,8 @@ Asset buildTapMarker();
 // In a fixed order; each asset's name is its file stem.
 std::vector<Asset> buildAllModels();
 
-// Writes <dir>/<name>.gltf for every model. Returns the files written; on a
+// Writes <dir>/<name>.gltf for every model, and the HUD's coin icon drawn
+// from the coin (coin_icon.h) beside them. Returns the files written; on a
 // failure returns what was written so far and sets `error`.
 std::vector<std::filesystem::path> writeAllModels(const std::filesystem::path& dir,
                                                   std::string& error);

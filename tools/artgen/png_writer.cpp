@@ -64,28 +64,42 @@ std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePngRgb(int width, int height,
-                                       const std::vector<std::uint8_t>& rgb) {
+namespace {
+
+std::vector<std::uint8_t> encodePng(int width, int height, int channels, std::uint8_t colourType,
+                                    const std::vector<std::uint8_t>& pixels) {
   std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
   std::vector<std::uint8_t> header;
   putU32(header, static_cast<std::uint32_t>(width));
   putU32(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
+  header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8 bits a channel, no interlace
   putChunk(out, "IHDR", header);
 
   // Every row is prefixed with filter type 0 (none).
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
   std::vector<std::uint8_t> raw;
   raw.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
     raw.push_back(0);
-    const auto row = rgb.begin() + static_cast<std::ptrdiff_t>(rowBytes * y);
+    const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * y);
     raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
   }
   putChunk(out, "IDAT", zlibStored(raw));
   putChunk(out, "IEND", {});
   return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodePngRgb(int width, int height,
+                                       const std::vector<std::uint8_t>& rgb) {
+  return encodePng(width, height, 3, 2, rgb);
+}
+
+std::vector<std::uint8_t> encodePngRgba(int width, int height,
+                                        const std::vector<std::uint8_t>& rgba) {
+  return encodePng(width, height, 4, 6, rgba);
 }
 
 }  // namespace dc::art

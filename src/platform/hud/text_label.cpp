@@ -1,5 +1,8 @@
 #include "platform/hud/text_label.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 
@@ -12,6 +15,8 @@ void TextLabel::declareFields(FieldList<TextLabel>& f) {
   f.add("align", &TextLabel::align_);
   f.add("verticalAlign", &TextLabel::verticalAlign_);
   f.add("font", &TextLabel::font);
+  f.add("outlineColor", &TextLabel::outlineColor);
+  f.add("outlineWidth", &TextLabel::outlineWidth);
 }
 
 std::string TextLabel::validateFields() {
@@ -19,6 +24,8 @@ std::string TextLabel::validateFields() {
     return "field 'align': '" + align_ + "' is not one of left, center, right";
   if (verticalAlign_ != "top" && verticalAlign_ != "middle" && verticalAlign_ != "bottom")
     return "field 'verticalAlign': '" + verticalAlign_ + "' is not one of top, middle, bottom";
+  if (!(std::isfinite(outlineWidth) && outlineWidth >= 0))
+    return "field 'outlineWidth' must be a number of 0 or more";
   return {};
 }
 
@@ -38,6 +45,12 @@ TextVerticalAlign TextLabel::verticalAlign() const {
   if (verticalAlign_ == "top") return TextVerticalAlign::Top;
   if (verticalAlign_ == "bottom") return TextVerticalAlign::Bottom;
   return TextVerticalAlign::Middle;
+}
+
+float TextLabel::drawnOutlineWidth() const {
+  // A file cannot set a width below 0, but code and the font size may.
+  if (!(std::isfinite(outlineWidth) && outlineWidth > 0 && fontSize > 0)) return 0;
+  return std::min(outlineWidth, fontSize * 0.2f);
 }
 
 }  // namespace dc

@@ -1,0 +1,36 @@
+#include "render/text_outline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dc::gl {
+
+namespace {
+
+constexpr float kRingStepPixels = 2;
+constexpr int kMostRings = 3;
+constexpr float kRoundPixels = 3;  // an outer ring wider than this takes 16 directions
+constexpr int kUnknownScaleRings = 2;
+
+}  // namespace
+
+std::vector<Vec2> outlineOffsets(float width, float pixelsPerUnit) {
+  std::vector<Vec2> out;
+  if (!(width > 0)) return out;
+  const float pixels = width * pixelsPerUnit;
+  const int rings = pixelsPerUnit > 0
+                        ? std::clamp(int(std::ceil(pixels / kRingStepPixels)), 1, kMostRings)
+                        : kUnknownScaleRings;
+  for (int ring = 1; ring <= rings; ++ring) {
+    const float radius = width * float(ring) / float(rings);
+    const bool round = ring == rings && (pixelsPerUnit <= 0 || pixels > kRoundPixels);
+    const int directions = round ? 16 : 8;
+    for (int i = 0; i < directions; ++i) {
+      const float angle = float(i) * 2 * float(M_PI) / float(directions);
+      out.push_back(Vec2(std::cos(angle), std::sin(angle)) * radius);
+    }
+  }
+  return out;
+}
+
+}  // namespace dc::gl

@@ -1,0 +1,25 @@
+// A label's outline drawn from the same glyph atlas as its fill: the glyphs
+// again in the outline colour, shifted in a ring of directions around where
+// the fill goes, under it. Cheap (more quads in the same run, no second
+// atlas) and the same for every width, font and size.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/math.h"
+
+namespace dc::gl {
+
+// The shifts, in the label's units, for an outline `width` wide of a label
+// drawn at `pixelsPerUnit` (0 when not known, as for a 3D label). Rings come
+// in steps of at most two pixels, so a stroke thinner than the outline
+// leaves no gap between the glyph and the outline's edge; a wide outer ring
+// takes more directions so its corners stay round.
+std::vector<Vec2> outlineOffsets(float width, float pixelsPerUnit);
+
+// The outline's colour as drawn: its own, faded with the fill.
+inline Color outlineColour(Color outline, Color fill) {
+  return {outline.r, outline.g, outline.b, outline.a * fill.a};
+}
+
+}  // namespace dc::gl
