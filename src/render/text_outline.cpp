@@ -11,12 +11,16 @@ constexpr float kRingStepPixels = 2;
 constexpr int kMostRings = 3;
 constexpr float kRoundPixels = 3;  // an outer ring wider than this takes 16 directions
 constexpr int kUnknownScaleRings = 2;
+// Thinner than this an outline blurs into the glyph's own antialiasing: on a
+// small phone the combo's text would lose its edge against the ground.
+constexpr float kLeastPixels = 2.5f;
 
 }  // namespace
 
 std::vector<Vec2> outlineOffsets(float width, float pixelsPerUnit) {
   std::vector<Vec2> out;
   if (!(width > 0)) return out;
+  if (pixelsPerUnit > 0) width = std::max(width, kLeastPixels / pixelsPerUnit);
   const float pixels = width * pixelsPerUnit;
   const int rings = pixelsPerUnit > 0
                         ? std::clamp(int(std::ceil(pixels / kRingStepPixels)), 1, kMostRings)

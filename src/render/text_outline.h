@@ -14,7 +14,8 @@ namespace dc::gl {
 // drawn at `pixelsPerUnit` (0 when not known, as for a 3D label). Rings come
 // in steps of at most two pixels, so a stroke thinner than the outline
 // leaves no gap between the glyph and the outline's edge; a wide outer ring
-// takes more directions so its corners stay round.
+// takes more directions so its corners stay round. Where the scale is known,
+// no outline is drawn thinner than two and a half pixels.
 std::vector<Vec2> outlineOffsets(float width, float pixelsPerUnit);
 
 // The outline's colour as drawn: its own, faded with the fill.

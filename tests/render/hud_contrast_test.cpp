@@ -50,9 +50,13 @@ struct ScreenSize {
   int width, height;
 };
 
+// The portrait phones from 9:16 to 9:21, a tablet and a landscape window.
 constexpr ScreenSize kSizes[] = {
-    {"1080x1920", 1080, 1920},
-    {"390x844", 390, 844},
+    {"1080x1920", 1080, 1920},  // 9:16
+    {"390x844", 390, 844},      // 9:19.5
+    {"360x840", 360, 840},      // 9:21
+    {"768x1024", 768, 1024},    // 3:4
+    {"1280x720", 1280, 720},    // 16:9
 };
 
 // Named in a failure's parameters by their `what`.
