@@ -1,8 +1,12 @@
 // Contacts of the hero: an enemy touched during play is cut at once, and its
 // defeat (`HitEnemy`) plays out over the next moment; a barrel or an obstacle
 // ends the attempt.
+#include <vector>
+
 #include "camera/camera_follow.h"
 #include "effects/cash_generator.h"
+#include "effects/cut_slash.h"
+#include "effects/defeat_sink.h"
 #include "hud/ui_manager.h"
 #include "platform/animation/animation.h"
 #include "platform/base/log.h"
@@ -90,9 +94,15 @@ Sequence TapController::HitEnemy(Ref<GameObject> enemy) {
   SetTimeScale(1);
 }
 
-// Coins and a soul where the enemy stood, and its fall.
+// Coins and a soul where the enemy stood, and its fall; the stroke across it
+// along the dash, and later its body sinking out of view, where its template
+// has them.
 void TapController::Defeat(GameObject& enemy) {
   const Vec3 at = enemy.position();
+  std::vector<CutSlash*> slashes;
+  enemy.getComponentsInChildren(slashes);
+  for (CutSlash* slash : slashes) slash->Play(gameObject().forward());
+  if (DefeatSink* sink = enemy.getComponent<DefeatSink>()) sink->Sink();
   if (CashGenerator* cash = enemy.getComponent<CashGenerator>()) cash->GenerateCash(at);
   if (GameManager* registry = GameManager::instance.get())
     scene().instantiate(registry->soulParticle, at, kIdentity);

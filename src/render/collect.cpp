@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/scene.h"
 #include "platform/render_data/material.h"
 #include "platform/render_data/mesh.h"
@@ -37,6 +39,11 @@ bool followsOneJoint(const GpuMesh& gpu, size_t i, int part, uint32_t flat) {
   return flat == gpu.flatIndexCount[i] ? parts[1] : parts[0] && parts[1];
 }
 
+// Where a renderer draws its object: its `drawOffset` added in world space.
+Mat4 offsetOf(const RendererComponent& r) {
+  return glm::translate(Mat4(1), r.drawOffset);
+}
+
 }  // namespace
 
 MeshCollector::MeshCollector(MeshCache& meshes, Warn warn)
@@ -46,6 +53,7 @@ void MeshCollector::collect(Scene& scene, const CameraView& view, DrawList& list
   list.opaque.clear();
   list.transparent.clear();
   list.shadowOnly.clear();
+  list.seeThrough.clear();
   list.palettesUsed = 0;
   for (const auto& object : scene.objects()) {
     const GameObject& o = *object;
@@ -63,22 +71,23 @@ void MeshCollector::addComponent(const GameObject& o, Component& c, const Camera
     if (drawsNothing(*mr)) return;
     const auto* filter = o.getComponent<MeshFilter>();
     if (filter && filter->mesh())
-      addRenderer(*mr, filter->mesh(), o.localToWorld(), -1, view, list);
+      addRenderer(*mr, filter->mesh(), offsetOf(*mr) * o.localToWorld(), -1, view, list);
   } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(&c)) {
     const auto& mesh = sr->sharedMesh();
     if (!mesh || drawsNothing(*sr)) return;
-    const int palette = mesh->skinned() ? pose(*sr, list) : -1;
-    addRenderer(*sr, mesh, o.localToWorld(), palette, view, list);
+    const Mat4 offset = offsetOf(*sr);
+    const int palette = mesh->skinned() ? pose(*sr, offset, list) : -1;
+    addRenderer(*sr, mesh, offset * o.localToWorld(), palette, view, list);
   }
 }
 
-// A new palette holding the renderer's joint matrices, as many as a draw
-// can take.
-int MeshCollector::pose(const SkinnedMeshRenderer& r, DrawList& list) {
+// A new palette holding the renderer's joint matrices (moved by its draw
+// offset), as many as a draw can take.
+int MeshCollector::pose(const SkinnedMeshRenderer& r, const Mat4& offset, DrawList& list) {
   if (list.palettesUsed == list.palettes.size()) list.palettes.emplace_back();
   const int palette = int(list.palettesUsed++);
   std::vector<Mat4>& joints = list.palettes[size_t(palette)];
-  r.skinMatrices(Mat4(1), joints);
+  r.skinMatrices(offset, joints);
   if (joints.size() > size_t(kMaxJoints)) {
     joints.resize(size_t(kMaxJoints));
     if (!warnedJoints_ && warn_)
@@ -148,6 +157,11 @@ void MeshCollector::place(MeshItem item, const RendererComponent& r, size_t i, D
   if (r.shadowsOnly) {
     list.shadowOnly.push_back(item);
     return;
+  }
+  if (r.seeThrough > 0) {
+    MeshItem again = item;
+    again.seeThrough = r.seeThrough;
+    list.seeThrough.push_back(again);
   }
   const auto& cells = item.mesh->cells;
   if (item.look == Look::Lit && item.faceted && !isTransparent(item) && i < cells.size() &&

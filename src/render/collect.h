@@ -1,7 +1,8 @@
 // Gathering what a frame draws from the scene: every active, enabled mesh
 // renderer and skinned mesh renderer, one item per drawn part of each
 // submesh with its material, sorted into the opaque, transparent and
-// shadows-only lists.
+// shadows-only lists, and again into the see-through list for renderers
+// that show through what hides them.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +48,7 @@ class MeshCollector {
   };
 
   void addComponent(const GameObject& o, Component& c, const CameraView& view, DrawList& list);
-  int pose(const SkinnedMeshRenderer& r, DrawList& list);
+  int pose(const SkinnedMeshRenderer& r, const Mat4& offset, DrawList& list);
   void addRenderer(const RendererComponent& r, const std::shared_ptr<const Mesh>& mesh,
                    const Mat4& model, int palette, const CameraView& view, DrawList& list);
   void addSubmesh(const RendererComponent& r, const Placed& placed, size_t i, SubMesh range,

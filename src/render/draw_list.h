@@ -43,6 +43,9 @@ struct MeshItem {
   // No caster's print covers what it lies over as the sun sees it: the
   // shadow map is not read for it this frame.
   bool sunlit = false;
+  // Its renderer's `seeThrough`: the opacity of its hidden parts, drawn
+  // over what hides them (0: not drawn again).
+  float seeThrough = 0;
 };
 
 bool isTransparent(const MeshItem& item);
@@ -51,6 +54,9 @@ struct DrawList {
   std::vector<MeshItem> opaque, transparent;  // transparent far to near
   // Shadows-only renderers: drawn into the shadow map and nowhere else.
   std::vector<MeshItem> shadowOnly;
+  // Copies of the items whose renderer shows through what hides it, drawn
+  // again after everything else of the world.
+  std::vector<MeshItem> seeThrough;
   // The skinned items' joint matrices, by MeshItem::palette. Kept from frame
   // to frame so a steady frame does not allocate: only the first
   // `palettesUsed` are this frame's.

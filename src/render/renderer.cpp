@@ -14,6 +14,7 @@
 #include "render/quad_builders.h"
 #include "render/quad_program.h"
 #include "render/render_target.h"
+#include "render/see_through_pass.h"
 #include "render/shadow_pass.h"
 #include "render/shadow_receivers.h"
 #include "render/soft_dot.h"
@@ -50,6 +51,7 @@ struct Renderer::Impl {
     clearPicture(target);
     gl::drawOpaquePass(frame, draw);
     gl::drawTransparentPass(frame, draw, quads, worldQuads);
+    gl::drawSeeThroughPass(frame, draw);
     gl::drawHudPass(frame, quads, hudQuads, size);
     finishDrawing();
   }

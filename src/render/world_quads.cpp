@@ -49,22 +49,11 @@ void addLine(const LineRenderer& line, const GameObject& o, const CameraView& vi
   }
 }
 
-// Fire and glows add light; smoke and souls cover. An effect chooses with
-// its `additive` flag once the particle data has one; until then every
-// effect is alpha-blended.
-template <class P>
-Blend blendOf(const P& ps) {
-  if constexpr (requires { ps.additive; })
-    return ps.additive ? Blend::Additive : Blend::Alpha;
-  else
-    return Blend::Alpha;
-}
-
 void addParticles(const ParticleSystem& ps, const CameraView& view, QuadSources& src,
                   QuadBatch& batch, float depth) {
   if (ps.particles().empty()) return;
   const GLuint texture = ps.texture.value.empty() ? src.dot : src.textures.file(ps.texture.value);
-  batch.begin(texture, blendOf(ps), depth);
+  batch.begin(texture, ps.additive ? Blend::Additive : Blend::Alpha, depth);
   for (const Particle& p : ps.particles()) {
     const float h = ps.sizeOf(p) * 0.5f;
     if (!(h > 0)) continue;

@@ -7,6 +7,8 @@
 #include "camera/virtual_camera_shake.h"
 #include "effects/cash_generator.h"
 #include "effects/collect_anim.h"
+#include "effects/cut_slash.h"
+#include "effects/defeat_sink.h"
 #include "effects/move_control.h"
 #include "effects/path_creator.h"
 #include "effects/rotate.h"
@@ -47,6 +49,8 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<CashGenerator>("CashGenerator");
   registry.add<CollectAnim>("CollectAnim");
   registry.add<CountPulse>("CountPulse");
+  registry.add<CutSlash>("CutSlash");
+  registry.add<DefeatSink>("DefeatSink");
 }
 
 }  // namespace dc

@@ -29,6 +29,10 @@ bool Mesh::valid(std::string* problem) const {
   return true;
 }
 
+std::string validateSeeThrough(float seeThrough) {
+  return seeThrough >= 0 && seeThrough <= 1 ? "" : "field 'seeThrough': must be between 0 and 1";
+}
+
 const std::shared_ptr<Material>& RendererComponent::material() const {
   static const std::shared_ptr<Material> kNone;
   return materials_.empty() ? kNone : materials_.front();

@@ -1,7 +1,7 @@
 // Meshes and the components that show them.
 //
 // [SECTION] Mesh         — vertex streams, triangle indices, submeshes
-// [SECTION] Renderers    — what every renderer shares: materials, shadows
+// [SECTION] Renderers    — what every renderer shares: materials, shadows, how it shows
 // [SECTION] MeshFilter   — the mesh holder of an object
 // [SECTION] MeshRenderer — draws its object's MeshFilter mesh
 //
@@ -62,6 +62,9 @@ struct Mesh {
 };
 
 // [SECTION] Renderers
+// The refusal of a `seeThrough` outside [0, 1], or "".
+std::string validateSeeThrough(float seeThrough);
+
 // Materials and the shadow flags, shared by MeshRenderer and SkinnedMeshRenderer.
 // Submesh i draws with material i, or the last one when there are fewer.
 class RendererComponent : public Component {
@@ -71,6 +74,15 @@ class RendererComponent : public Component {
   // a low-detail stand-in that casts a detailed mesh's shadow for it, the
   // detailed one casting none. Every renderer receives shadows either way.
   bool shadowsOnly = false;
+  // Where something nearer hides it, drawn again over that at this opacity
+  // (0: not at all), so a marker on the ground still reads under a character
+  // standing on it. Level data; 0 to 1.
+  float seeThrough = 0;
+  // Added to every vertex's world position when drawn (the shadow included)
+  // and nowhere else: the object, its children and its colliders stay where
+  // they are. A defeated body sinks out of view this way while the game
+  // keeps its object in place. Set by code, not level data.
+  Vec3 drawOffset{0};
 
   // The first material (null when there is none).
   const std::shared_ptr<Material>& material() const;
@@ -103,7 +115,9 @@ class MeshRenderer : public RendererComponent {
   static void declareFields(FieldList<MeshRenderer>& f) {
     f.add("castShadows", &MeshRenderer::castShadows);
     f.add("shadowsOnly", &MeshRenderer::shadowsOnly);
+    f.add("seeThrough", &MeshRenderer::seeThrough);
   }
+  std::string validateFields() const { return validateSeeThrough(seeThrough); }
 };
 
 }  // namespace dc

@@ -29,6 +29,7 @@ void ParticleSystem::declareFields(FieldList<ParticleSystem>& f) {
   f.add("radius", &ParticleSystem::radius);
   f.add("angle", &ParticleSystem::angle);
   f.add("texture", &ParticleSystem::texture);
+  f.add("additive", &ParticleSystem::additive);
 }
 
 std::string ParticleSystem::validateFields() {

@@ -63,7 +63,8 @@ class ParticleSystem : public Component {
   // `radius` across the object's up axis, within `angle` degrees of up.
   float radius = 0.5f;
   float angle = 25;
-  AssetPath texture;  // inside assets/; empty for a soft round dot
+  AssetPath texture;      // inside assets/; empty for a soft round dot
+  bool additive = false;  // adds its light (sparks, flashes) rather than covering
 
   static void declareFields(FieldList<ParticleSystem>& f);
   std::string validateFields();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/base/math.h"
@@ -30,14 +31,16 @@ struct Skeleton {
 };
 
 // Registered for level files as "SkinnedMeshRenderer" with the fields
-// `castShadows` and `shadowsOnly`; models set up its mesh, skeleton and
-// materials.
+// `castShadows`, `shadowsOnly` and `seeThrough`; models set up its mesh,
+// skeleton and materials.
 class SkinnedMeshRenderer : public RendererComponent {
  public:
   static void declareFields(FieldList<SkinnedMeshRenderer>& f) {
     f.add("castShadows", &SkinnedMeshRenderer::castShadows);
     f.add("shadowsOnly", &SkinnedMeshRenderer::shadowsOnly);
+    f.add("seeThrough", &SkinnedMeshRenderer::seeThrough);
   }
+  std::string validateFields() const { return validateSeeThrough(seeThrough); }
 
   const std::shared_ptr<const Mesh>& sharedMesh() const { return mesh_; }
   void setSharedMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
