@@ -4,7 +4,7 @@
 // atlas) and the same for every width, font and size.
 #pragma once
 
-#include <vector>
+#include <array>
 
 #include "platform/base/math.h"
 
@@ -16,7 +16,14 @@ namespace dc::gl {
 // leaves no gap between the glyph and the outline's edge; a wide outer ring
 // takes more directions so its corners stay round. Where the scale is known,
 // no outline is drawn thinner than two and a half pixels.
-std::vector<Vec2> outlineOffsets(float width, float pixelsPerUnit);
+// A fixed list, so drawing a label's outline allocates nothing per frame.
+struct OutlineOffsets {
+  std::array<Vec2, 32> shifts;  // the most rings, the outer one round
+  int count = 0;
+  const Vec2* begin() const { return shifts.data(); }
+  const Vec2* end() const { return shifts.data() + count; }
+};
+OutlineOffsets outlineOffsets(float width, float pixelsPerUnit);
 
 // The outline's colour as drawn: its own, faded with the fill.
 inline Color outlineColour(Color outline, Color fill) {

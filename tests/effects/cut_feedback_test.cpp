@@ -150,8 +150,8 @@ TEST(CutFeedback, ACutEnemySinksOutOfViewWithItsLabelWhileItsRootAndTriggerStay)
   // Since the cut the trace names the enemy only for its fall and its
   // sword's stroke: no object switched, no label written.
   for (const std::string& line : level.enemyLinesSinceCut()) {
-    const bool fall = line.find(R"("kind":"trigger","object":"Enemy 1","name":"Fall")") !=
-                      std::string::npos;
+    const bool fall =
+        line.find(R"("kind":"trigger","object":"Enemy 1","name":"Fall")") != std::string::npos;
     const bool stroke = line.find(R"("kind":"preset")") != std::string::npos;
     EXPECT_TRUE(fall || stroke) << line;
   }
@@ -175,8 +175,7 @@ TEST(CutFeedback, LevelDataOutsideTheEffectsRangesIsRefusedByField) {
        "field 'delay': must be 0 or more"},
       {"a sink upwards", [](CutSlash&, DefeatSink& d, MeshRenderer&) { d.depth = -1; },
        "field 'depth': must be 0 or more"},
-      {"a label that never fades",
-       [](CutSlash&, DefeatSink& d, MeshRenderer&) { d.labelFade = 0; },
+      {"a label that never fades", [](CutSlash&, DefeatSink& d, MeshRenderer&) { d.labelFade = 0; },
        "field 'labelFade': must be above 0"},
       {"a ring more than opaque", [](CutSlash&, DefeatSink&, MeshRenderer& r) { r.seeThrough = 2; },
        "field 'seeThrough': must be between 0 and 1"},
