@@ -18,8 +18,8 @@ TEST(CameraView, DrawsWhereTheCameraProjectsOnEveryAspect) {
   o.lookAt({0, 0, 0});
   Camera& cam = o.addComponent<Camera>();
   cam.setFieldOfView(50);
-  for (Vec2 size : {Vec2{1080, 1920}, Vec2{390, 844}, Vec2{1080, 2520}, Vec2{1536, 2048},
-                    Vec2{1280, 720}}) {
+  for (Vec2 size :
+       {Vec2{1080, 1920}, Vec2{390, 844}, Vec2{1080, 2520}, Vec2{1536, 2048}, Vec2{1280, 720}}) {
     SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
     f.engine.setScreenSize(size);
     const CameraView view = mainCameraView(f.scene(), size.x / size.y);
