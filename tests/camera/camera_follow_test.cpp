@@ -28,7 +28,7 @@ TEST_F(CameraFollowTest, TheMainCameraStartsAtFifty) {
 }
 
 TEST_F(CameraFollowTest, AnAdvanceMovesOnlyTheDepthToTheHerosPlusTheOffsetInFollowSpeedSeconds) {
-  game.hero().gameObject().setPosition({1.5f, 0, 6});
+  game.hero().gameObject().setPosition(onGround(1.5f, 6));
   const Vec3 start = at();
   const float target = 6 + follow->offset.z;
   follow->MoveCamera();

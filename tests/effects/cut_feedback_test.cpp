@@ -23,7 +23,7 @@
 namespace dc::test {
 namespace {
 
-constexpr Vec3 kFirstEnemy{-2, 0, 2};  // level 1's "Enemy 1", where its solution taps first
+const Vec3 kFirstEnemy = onGround(-2, 2);  // level 1's "Enemy 1", where its solution taps first
 
 // Level 1 with its first enemy cut by a dash from the hero's start; returns
 // with the cut's frame just run.

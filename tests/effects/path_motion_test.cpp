@@ -417,7 +417,7 @@ TEST_F(SandboxTest, TheCharacterWalksAtAWalkingPaceAt60Fps) {
   // (The physics body settling on the floor nudges it by millimetres.)
   EXPECT_NEAR(walked.x, -1.5f, 0.02f);
   EXPECT_NEAR(walked.z, 0, 0.02f);
-  EXPECT_NEAR(character.position().y, 0, 0.05f);
+  EXPECT_NEAR(character.position().y, find("Floor").position().y, 0.05f);
   // The follower keeps its lane and stays level with the character.
   GameObject& follower = find("Follower");
   EXPECT_FLOAT_EQ(follower.position().x, 3.5f);
@@ -428,17 +428,19 @@ TEST_F(SandboxTest, APathCanBeSketchedOnTheFloor) {
   ASSERT_TRUE(loaded) << error;
   Camera* camera = Camera::main(f.scene());
   ASSERT_TRUE(camera);
-  auto at = [&](Vec3 world) {
-    const auto p = camera->worldToScreenPoint(world);
+  // Points on the floor's top, which is where the floor object stands.
+  const float floor = find("Floor").position().y;
+  auto at = [&](float x, float z) {
+    const auto p = camera->worldToScreenPoint({x, floor, z});
     return Vec2{p->x, p->y};
   };
-  f.engine.input().pushPointerDown(at({-2, 0, -2}));
+  f.engine.input().pushPointerDown(at(-2, -2));
   f.frames(1);
   for (int i = 1; i <= 8; ++i) {
-    f.engine.input().pushPointerMove(at({-2 + 0.5f * i, 0, -2}));
+    f.engine.input().pushPointerMove(at(-2 + 0.5f * i, -2));
     f.frames(1);
   }
-  f.engine.input().pushPointerUp(at({2, 0, -2}));
+  f.engine.input().pushPointerUp(at(2, -2));
   f.frames(1);
   auto* path = find("Path").getComponent<PathCreator>();
   ASSERT_EQ(path->points.size(), 9u);

@@ -178,7 +178,7 @@ TEST(TrailInLevel, ADashLeavesCopiesAtPointThreeThatFadeAndBetweenDashesNone) {
   game.open(1);
   game.seconds(0.2);
   const size_t before = game.count({R"("object":"Afterimages/trail)", R"("active":true)"});
-  game.tapWorld({0, 0, 4});
+  game.tapWorld(onGround(0, 4));
   game.seconds(0.15);
   std::vector<Material*> shown;
   for (size_t i = 0; i < game.find("Afterimages").childCount(); ++i) {

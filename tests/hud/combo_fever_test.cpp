@@ -17,7 +17,8 @@ const std::string kNormal = R"("kind":"preset","object":"HUD/MainPanel/FeverPane
 
 // Five enemies standing apart, so three cuts leave the level uncleared.
 void fiveEnemies(nlohmann::json& s) {
-  placeEnemies(s, {{-4, 0, 2}, {-2, 0, 4}, {0, 0, 6}, {2, 0, 8}, {4, 0, 10}});
+  placeEnemies(s,
+               {onGround(-4, 2), onGround(-2, 4), onGround(0, 6), onGround(2, 8), onGround(4, 10)});
 }
 
 float fill(GameFixture& game) {

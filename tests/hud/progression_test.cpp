@@ -83,7 +83,7 @@ TEST(SceneOrder, NextLevelWrapsAfterTheLast) {
 TEST(SceneOrder, TheRetryPressDoesNotSpendAMoveOfTheNewAttempt) {
   GameFixture game;
   game.openVariant(1, [](nlohmann::json& s) { overrideHero(s, "turns", 0); });
-  game.tapWorld({0, 0, 0});
+  game.tapWorld(onGround(0, 0));
   ASSERT_TRUE(game.ui().losePanel->activeSelf());
   game.tapHud("HUD/LosePanel/Retry");
   game.frames(3);

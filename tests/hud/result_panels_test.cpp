@@ -67,7 +67,7 @@ TEST(ResultPanels, OutOfMovesShowsItsTitleOverTheLosePanelsDarkening) {
     SCOPED_TRACE("level " + std::to_string(level));
     GameFixture game;
     game.openVariant(level, [](nlohmann::json& s) { overrideHero(s, "turns", 0); });
-    game.tapWorld({0, 0, 0});
+    game.tapWorld(onGround(0, 0));
     ASSERT_TRUE(game.ui().outOfMovePanel->activeInHierarchy());
     ASSERT_TRUE(game.ui().losePanel->activeInHierarchy());
     expectNothingDimmed(game, {"OUT OF MOVES", "LEVEL FAILED", "RETRY"});

@@ -69,7 +69,7 @@ TEST(Hud, ALevelWithNoMovesStartsAtZeroOfZeroAndFailsAtTheFirstTap) {
   GameFixture game;
   game.openVariant(1, [](nlohmann::json& s) { overrideHero(s, "turns", 0); });
   EXPECT_EQ(text(game.ui().turnCounter), "0/0");
-  game.tapWorld({0, 0, 0});
+  game.tapWorld(onGround(0, 0));
   EXPECT_EQ(game.count({GameFixture::failEvent()}), 1u);
   EXPECT_TRUE(game.ui().losePanel->activeSelf());
   EXPECT_TRUE(game.ui().outOfMovePanel->activeSelf());

@@ -104,13 +104,14 @@ const Bytes& levelOneSet() {
   return bytes;
 }
 
-// Level 1: the hero starts at (0, 0, -4), the door is at the far end (z 15.5).
-constexpr Vec3 kHeroStart{0, 0, -4}, kBeforeDoor{0, 0, 14};
+// Level 1: the hero starts at (0, 2.78, -4) on the ground's top, the door is
+// at the far end (z 15.5).
+constexpr Vec3 kHeroStart{0, 2.78f, -4}, kBeforeDoor{0, 2.78f, 14};
 
 // The game's queries, at points on, off, far off and outside the world.
 void askEverything(const NavMesh& mesh) {
-  const Vec3 points[] = {kHeroStart, kBeforeDoor, {-5, 0, 0},
-                         {5, 1, 12}, {0, 3, 30},  {1000, 0, -1000}};
+  const Vec3 points[] = {kHeroStart,     kBeforeDoor,    {-5, 2.78f, 0},
+                         {5, 3.78f, 12}, {0, 5.78f, 30}, {1000, 2.78f, -1000}};
   NavPath path;
   for (Vec3 a : points) {
     mesh.nearestPoint(a);
@@ -263,8 +264,8 @@ std::vector<Spoiled> spoiledSets(const Bytes& good) {
       {"an agent climb that is not a number",
        [nan](Bytes& b, const Layout&) { set(b, kTile + kClimb, nan); },
        tile + "agent climb nan is not between 0 and 10000 m"},
-      {"bounds upside down", [](Bytes& b, const Layout&) { set(b, kTile + kBmin + 4, 5.0f); },
-       tile + "bounds min y 5 is above max 4"},
+      {"bounds upside down", [](Bytes& b, const Layout&) { set(b, kTile + kBmin + 4, 9.0f); },
+       tile + "bounds min y 9 is above max 6.78"},
       {"a tile outside its grid cell", [](Bytes& b, const Layout&) { set(b, kTile + kGridX, 1); },
        tile + "bounds x -6 to 6 lie outside its grid cell, 6 to 18"},
       {"more polygons than the parameters allow",

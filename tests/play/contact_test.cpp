@@ -24,7 +24,8 @@ size_t alive(Scene& scene, const std::string& name) {
 }
 
 void fiveEnemies(nlohmann::json& s) {
-  placeEnemies(s, {{-4, 0, 2}, {-2, 0, 4}, {0, 0, 6}, {2, 0, 8}, {4, 0, 10}});
+  placeEnemies(s,
+               {onGround(-4, 2), onGround(-2, 4), onGround(0, 6), onGround(2, 8), onGround(4, 10)});
 }
 
 TEST(EnemyContact, ACutMarksCountsAndUnlistsTheEnemyAndPlaysItsDefeat) {
@@ -137,7 +138,9 @@ TEST(HazardContact, WhilePlayIsStoppedBarrelsAndObstaclesAreIgnored) {
 
 TEST(EnemyContact, TwoEnemiesInOneStepTheLastClearsTheLevelOnce) {
   GameFixture game;
-  game.openVariant(1, [](nlohmann::json& s) { placeEnemies(s, {{-1, 0, 2}, {1, 0, 2}}); });
+  game.openVariant(1, [](nlohmann::json& s) {
+    placeEnemies(s, {onGround(-1, 2), onGround(1, 2)});
+  });
   cut(game, "Enemy 1");
   cut(game, "Enemy 2");
   EXPECT_EQ(game.hero().enemyKilled, 2);
@@ -156,9 +159,9 @@ TEST(EnemyContact, TwoEnemiesInOneStepTheLastClearsTheLevelOnce) {
 // then the camera catches up and normal speed returns.
 TEST(EnemyContact, TheLastCutSlowsTheGameThenTheCameraAdvances) {
   GameFixture game;
-  game.openVariant(1, [](nlohmann::json& s) { placeEnemies(s, {{0, 0, 6}}); });
+  game.openVariant(1, [](nlohmann::json& s) { placeEnemies(s, {onGround(0, 6)}); });
   GameObject& camera = game.find("Main Camera");
-  game.hero().gameObject().setPosition({0, 0, 6});
+  game.hero().gameObject().setPosition(onGround(0, 6));
   cut(game, "Enemy 1");
   const double cutAt = Time::clock();
   const double cutAtReal = Time::unscaledClock();

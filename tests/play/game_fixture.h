@@ -28,6 +28,14 @@ namespace dc::test {
 
 inline constexpr double kDt = 1.0 / 60;
 
+// The top of the shipped levels' ground. The game puts tap markers, sketched
+// paths and landed coins at fixed heights just above it, so a tap, a hero or
+// an enemy placed by a test stands at this height too.
+inline constexpr float kGroundTop = 2.78f;
+inline Vec3 onGround(float x, float z) {
+  return {x, kGroundTop, z};
+}
+
 class GameFixture {
  public:
   TempDir dir;

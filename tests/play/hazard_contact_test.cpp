@@ -30,14 +30,14 @@ TEST(HazardContact, TouchedDuringADashItStopsTheHeroAndFailsTheLevelOnceInSlowMo
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GameFixture game;
-    const Vec3 hazardAt{2, 0, -1};
+    const Vec3 hazardAt = onGround(2, -1);
     game.openVariant(1, [&](nlohmann::json& s) {
-      moveObject(s, "barrel", {5, 0, 12});
-      moveObject(s, "obstacle", {-5, 0, 12});
+      moveObject(s, "barrel", onGround(5, 12));
+      moveObject(s, "obstacle", onGround(-5, 12));
       moveObject(s, c.id, hazardAt);
     });
     TapController& hero = game.hero();
-    game.tapWorld({4, 0, 2});
+    game.tapWorld(onGround(4, 2));
     for (int i = 0; i < 20 && hero.canPlay; ++i) game.frames(1);
     ASSERT_FALSE(hero.canPlay);
     const Vec3 stopped = hero.gameObject().position();
@@ -68,10 +68,10 @@ TEST(HazardContact, TouchedDuringADashItStopsTheHeroAndFailsTheLevelOnceInSlowMo
 TEST(HazardContact, ABarrelAndAnObstacleInOneDashActOnce) {
   GameFixture game;
   game.openVariant(1, [](nlohmann::json& s) {
-    moveObject(s, "barrel", {0, 0, -1});
-    moveObject(s, "obstacle", {0, 0, -1});
+    moveObject(s, "barrel", onGround(0, -1));
+    moveObject(s, "obstacle", onGround(0, -1));
   });
-  game.tapWorld({0, 0, 1});
+  game.tapWorld(onGround(0, 1));
   game.seconds(5);
   EXPECT_EQ(game.count({kSlowMotion}), 1u);
   EXPECT_EQ(game.count({GameFixture::failEvent()}), 1u);

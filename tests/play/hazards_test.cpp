@@ -39,17 +39,17 @@ TEST(Hazard, TouchedDuringADashItStopsTheHeroKnocksItBackAndFailsTheLevelInSlowM
     });
     GameObject& hazard = game.scene().createObject(c.tag);
     hazard.setTag(c.tag);
-    const Vec3 hazardAt{1.5f, 0, -1};
+    const Vec3 hazardAt = onGround(1.5f, -1);
     hazard.setPosition(hazardAt);
     const Ref<GameObject> hazardRef(hazard);
 
-    game.tapWorld({1, 0, -1});
+    game.tapWorld(onGround(1, -1));
     game.frames(3);
     TapController& hero = game.hero();
     GameObject& body = hero.gameObject();
     const Vec3 stopped = body.position();
     const Vec3 swordAt = hero.sword->position();
-    ASSERT_NE(stopped, (Vec3{0, 0, -4})) << "the dash is under way";
+    ASSERT_NE(stopped, (onGround(0, -4))) << "the dash is under way";
 
     hero.canPlay = false;
     hero.startSequence(c.explodes ? Explosion(hero, hazard) : Obstacle(hero, hazard));

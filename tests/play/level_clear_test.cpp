@@ -90,8 +90,8 @@ TEST(LevelClear, FromTheLastCutCoinsRiseFlyAndCountThenTheHeroWalksOutAndWins) {
   const auto exits = game.lines({kHeroExit});
   ASSERT_EQ(exits.size(), 1u) << "no dash ended; only the ending's Exit";
   EXPECT_NEAR(timeOf(exits[0]) - cutAt, 3.2, 1e-6);
-  const auto walk =
-      game.lines({R"("kind":"nav","object":"Hero","enabled":true,"destination":[0,0,13])"});
+  const auto walk = game.lines(
+      {R"("kind":"nav","object":"Hero","enabled":true,"destination":[0,2.77999997,13])"});
   ASSERT_EQ(walk.size(), 1u);
   EXPECT_NEAR(timeOf(walk[0]) - cutAt, 3.2, 1e-6);
   EXPECT_GE(game.count({R"("kind":"flag","object":"Hero","name":"Run","value":true)"}), 1u)
@@ -144,9 +144,9 @@ TEST(LevelClear, ThreeWinsFromAFreshStoreRaiseTheLevelByOneEach) {
 TEST(LevelClear, ALastDashThroughThreeEnemiesEndsTheLevelOnceWithEveryCoin) {
   GameFixture game;
   game.openVariant(1, [](nlohmann::json& s) {
-    placeEnemies(s, {{0, 0, -1}, {0, 0, 1}, {0, 0, 3}});
+    placeEnemies(s, {onGround(0, -1), onGround(0, 1), onGround(0, 3)});
   });
-  game.tapWorld({0, 0, 5});
+  game.tapWorld(onGround(0, 5));
   game.seconds(9);
   const auto hits = game.lines({R"("kind":"log","text":"Hit")"});
   ASSERT_EQ(hits.size(), 3u);
@@ -154,7 +154,8 @@ TEST(LevelClear, ALastDashThroughThreeEnemiesEndsTheLevelOnceWithEveryCoin) {
   EXPECT_EQ(game.count({kComplete}), 1u);
   EXPECT_EQ(game.count({kWinShown}), 1u);
   EXPECT_EQ(game.count({R"("kind":"preset","object":"Door/Door","id":"Open")"}), 1u);
-  EXPECT_EQ(game.count({R"("kind":"nav","object":"Hero","enabled":true,"destination":[0,0,13])"}),
+  EXPECT_EQ(game.count(
+                {R"("kind":"nav","object":"Hero","enabled":true,"destination":[0,2.77999997,13])"}),
             1u);
   // One "Exit" at the dash's end, one from the ending.
   EXPECT_EQ(game.count({kHeroExit}), 2u);
@@ -168,8 +169,8 @@ TEST(LevelClear, ALastDashThroughThreeEnemiesEndsTheLevelOnceWithEveryCoin) {
 // lift comes; the later run of the clear lifts those, so none is left behind.
 TEST(LevelClear, AtTenFramesASecondEveryCoinOfATwoEnemyFinishIsGathered) {
   GameFixture game;
-  game.openVariant(1, [](nlohmann::json& s) { placeEnemies(s, {{0, 0, 0}, {0, 0, 2}}); });
-  const auto p = worldToScreenPoint(game.engine, {0, 0, 4});
+  game.openVariant(1, [](nlohmann::json& s) { placeEnemies(s, {onGround(0, 0), onGround(0, 2)}); });
+  const auto p = worldToScreenPoint(game.engine, onGround(0, 4));
   ASSERT_TRUE(p);
   game.engine.input().pushPointerMove(*p);
   game.engine.input().pushPointerDown(*p);

@@ -5,16 +5,21 @@
 // also keeps the design rules that the loader has no way to know.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/core/scene.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
+#include "platform/render_data/mesh.h"
 #include "platform/time/tween_preset.h"
+#include "play/cut_helpers.h"
+#include "play/enemy.h"
 #include "play/game_fixture.h"
 #include "support/run_dashcut.h"
 
@@ -70,6 +75,64 @@ TEST(ShippedLevels, EachCommittedSolutionWinsItsLevel) {
     const Vec3 end = vec3At(poses.back(), "position");
     EXPECT_LT(glm::length(Vec3{end.x - exit.x, 0, end.z - exit.z}), 0.2f)
         << "the hero stops at " << end.x << ", " << end.z;
+  }
+}
+
+// The height of the ground's top under a point, from straight above.
+float groundUnder(GameFixture& game, Vec3 at) {
+  RaycastHit hit;
+  const Ray down{{at.x, 100, at.z}, {0, -1, 0}};
+  EXPECT_TRUE(PhysicsWorld::of(game.scene())->raycast(down, 200, game.hero().mask, &hit))
+      << "no ground under " << at.x << ", " << at.z;
+  return hit.point.y;
+}
+
+// The lowest drawn point of an object and its children.
+float lowestDrawn(GameObject& o) {
+  std::vector<MeshFilter*> filters;
+  o.getComponentsInChildren(filters);
+  EXPECT_FALSE(filters.empty()) << o.path() << " draws nothing";
+  float lowest = 1e9f;
+  for (MeshFilter* filter : filters) {
+    const Mat4 toWorld = filter->gameObject().localToWorld();
+    for (const Vec3& p : filter->mesh()->positions)
+      lowest = std::min(lowest, Vec3(toWorld * Vec4(p, 1)).y);
+  }
+  return lowest;
+}
+
+// The game puts a tap's marker and a cut enemy's landed coins at fixed
+// heights: each level's ground has its top just under them, and what stands
+// in the level stands on that top.
+TEST(ShippedLevels, EachLevelsGroundLiesJustUnderTheMarkerAndTheLandedCoins) {
+  for (int level = 1; level <= 5; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    GameFixture game;
+    game.open(level);
+    for (auto& o : game.scene().objects()) {
+      const bool stands = o->compareTag("Barrel") || o->compareTag("Obstacle") ||
+                          o->compareTag("Player") || o->getComponent<Enemy>() ||
+                          o->name() == "Door";
+      if (!stands || o->parent()) continue;
+      EXPECT_NEAR(o->position().y, groundUnder(game, o->position()), 1e-4) << o->name();
+    }
+    EXPECT_NEAR(groundUnder(game, game.hero().gameObject().position()), kGroundTop, 1e-4);
+
+    game.tapWorld(onGround(0, -3));
+    ASSERT_TRUE(game.hero().tempIndicator);
+    const float marker = lowestDrawn(*game.hero().tempIndicator);
+    const float under = groundUnder(game, game.hero().tempIndicator->position());
+    EXPECT_GT(marker, under + 0.005f) << "the marker's ring fights the ground";
+    EXPECT_LT(marker, under + 0.05f) << "the marker's ring floats";
+
+    cut(game, "Enemy 1");
+    game.seconds(1.5);  // the burst's jumps land
+    ASSERT_EQ(game.hero().coins.size(), 5u);
+    for (const Ref<GameObject>& coin : game.hero().coins) {
+      ASSERT_TRUE(coin);
+      EXPECT_NEAR(lowestDrawn(*coin), groundUnder(game, coin->position()), 0.01f)
+          << "a landed coin rests on the ground";
+    }
   }
 }
 

@@ -27,15 +27,15 @@ std::string sim(const TempDir& dir, const std::string& name, const std::string& 
 TEST(SimGame, BootsLevelOneDashesFailsOnceOutOfMovesAndRetries) {
   TempDir dir;
   const std::string trace = sim(dir, "loop", "--scene 0 --seconds 7", R"([
-    {"t": 0.5, "tapWorld": [-1, 0, -1]},
-    {"t": 1.3, "tapWorld": [1, 0, 2]},
-    {"t": 2.1, "tapWorld": [-1, 0, 5]},
-    {"t": 2.9, "tapWorld": [1, 0, 8]},
-    {"t": 3.7, "tapWorld": [0, 0, 11]},
-    {"t": 4.5, "tapWorld": [0, 0, 12]},
-    {"t": 4.8, "tapWorld": [0, 0, 12]},
+    {"t": 0.5, "tapWorld": [-1, 2.78, -1]},
+    {"t": 1.3, "tapWorld": [1, 2.78, 2]},
+    {"t": 2.1, "tapWorld": [-1, 2.78, 5]},
+    {"t": 2.9, "tapWorld": [1, 2.78, 8]},
+    {"t": 3.7, "tapWorld": [0, 2.78, 11]},
+    {"t": 4.5, "tapWorld": [0, 2.78, 12]},
+    {"t": 4.8, "tapWorld": [0, 2.78, 12]},
     {"t": 5.2, "tapHud": "HUD/LosePanel/Retry"},
-    {"t": 6.0, "tapWorld": [0, 0, -2]}
+    {"t": 6.0, "tapWorld": [0, 2.78, -2]}
   ])");
   const auto scenes = linesWith(trace, R"("kind":"scene")");
   ASSERT_EQ(scenes.size(), 3u);
@@ -57,7 +57,7 @@ TEST(SimGame, BootsLevelOneDashesFailsOnceOutOfMovesAndRetries) {
 // A click in the window is a screen point; a scripted world tap becomes one
 // through the main camera. Either way CheckRay casts the same ray.
 TEST(SimGame, AScreenTapAndAWorldTapAtTheSamePointDashTheSame) {
-  const Vec3 world{1.5f, 0, 3};
+  const Vec3 world = onGround(1.5f, 3);
   Vec2 pixel;
   {
     GameFixture game;
@@ -72,7 +72,7 @@ TEST(SimGame, AScreenTapAndAWorldTapAtTheSamePointDashTheSame) {
   screenTap.precision(9);
   screenTap << R"([{"t": 0.5, "tap": [)" << pixel.x << ", " << pixel.y << "]}]";
   const auto byWorld = linesWith(
-      sim(dir, "world", args, R"([{"t": 0.5, "tapWorld": [1.5, 0, 3]}])"), R"("kind":"pose")");
+      sim(dir, "world", args, R"([{"t": 0.5, "tapWorld": [1.5, 2.78, 3]}])"), R"("kind":"pose")");
   const auto byScreen = linesWith(sim(dir, "screen", args, screenTap.str()), R"("kind":"pose")");
   ASSERT_FALSE(byWorld.empty());
   EXPECT_EQ(byWorld.back(), byScreen.back());

@@ -29,7 +29,7 @@ int64_t frameOf(const std::string& line) {
 TEST(TapBudget, ThreeMovesDashThreeTimesThenFailOnceAndStop) {
   GameFixture game;
   game.openVariant(1, [](nlohmann::json& s) { overrideHero(s, "turns", 3); });
-  for (Vec3 p : {Vec3{0, 0, -2}, Vec3{1, 0, 0}, Vec3{-1, 0, 1}}) {
+  for (Vec3 p : {onGround(0, -2), onGround(1, 0), onGround(-1, 1)}) {
     game.tapWorld(p);
     game.seconds(0.5);
   }
@@ -42,7 +42,7 @@ TEST(TapBudget, ThreeMovesDashThreeTimesThenFailOnceAndStop) {
   EXPECT_TRUE(game.hero().canWin);
   EXPECT_EQ(game.count({GameFixture::failEvent()}), 0u);
 
-  game.tapWorld({0, 0, 3});
+  game.tapWorld(onGround(0, 3));
   EXPECT_TRUE(game.ui().outOfMovePanel->activeSelf());
   EXPECT_TRUE(game.ui().losePanel->activeSelf());
   EXPECT_FALSE(game.ui().mainPanel->activeSelf());
@@ -52,7 +52,7 @@ TEST(TapBudget, ThreeMovesDashThreeTimesThenFailOnceAndStop) {
 
   // Later taps, the lose panel's own button among them, do nothing more.
   const size_t panelLines = game.count({R"("kind":"active")"});
-  game.tapWorld({0, 0, 3});
+  game.tapWorld(onGround(0, 3));
   game.tapScreen(*hudScreenPoint(game.engine, "HUD/LosePanel/Title"));
   EXPECT_EQ(game.count({GameFixture::failEvent()}), 1u);
   EXPECT_EQ(game.count({R"("kind":"active")"}), panelLines);
@@ -71,8 +71,8 @@ TEST(TapBudget, TheTapAfterTheLastMoveStopsADashUnderWayWhereTheHeroIs) {
     Vec3 dashTo;
     int framesBeforeFailing;
     bool stopped;
-  } cases[] = {{"during a dash through the barrel", {4, 0, 2}, 3, true},
-               {"after a dash that ended short of it", {1, 0, -2.5f}, 30, false}};
+  } cases[] = {{"during a dash through the barrel", onGround(4, 2), 3, true},
+               {"after a dash that ended short of it", onGround(1, -2.5f), 30, false}};
   const std::string loseShown = R"("kind":"active","object":"HUD/LosePanel","active":true)";
   const std::string slowMotion = R"("kind":"timescale","value":0.3)";
   for (const auto& c : cases) {
@@ -80,14 +80,14 @@ TEST(TapBudget, TheTapAfterTheLastMoveStopsADashUnderWayWhereTheHeroIs) {
     GameFixture game;
     game.openVariant(1, [](nlohmann::json& s) {
       overrideHero(s, "turns", 1);
-      moveObject(s, "barrel", {2, 0, -1});
+      moveObject(s, "barrel", onGround(2, -1));
     });
     const Ref<GameObject> barrel(game.find("Barrel"));
     TapController& hero = game.hero();
     game.tapWorld(c.dashTo);
     game.frames(c.framesBeforeFailing);
     const Vec3 atTheFailure = hero.gameObject().position();
-    game.tapWorld({0, 0, 0});
+    game.tapWorld(onGround(0, 0));
     EXPECT_TRUE(game.ui().outOfMovePanel->activeSelf());
     EXPECT_FALSE(hero.canPlay);
     EXPECT_FALSE(hero.canWin);
@@ -110,7 +110,7 @@ TEST(TapBudget, WithTheLevelClearedAnOutOfMovesTapDoesNothing) {
   GameFixture game;
   game.openVariant(1, [](nlohmann::json& s) { overrideHero(s, "turns", 0); });
   game.hero().allEnemies.clear();
-  game.tapWorld({0, 0, 0});
+  game.tapWorld(onGround(0, 0));
   EXPECT_EQ(game.count({GameFixture::failEvent()}), 0u);
   EXPECT_FALSE(game.ui().outOfMovePanel->activeSelf());
   EXPECT_FALSE(game.ui().losePanel->activeSelf());
@@ -123,7 +123,7 @@ TEST(TapBudget, WhilePlayIsStoppedATapDoesNothingAtAll) {
   GameFixture game;
   game.open(1);
   game.hero().canPlay = false;
-  game.tapWorld({0, 0, 0});
+  game.tapWorld(onGround(0, 0));
   game.seconds(0.5);
   EXPECT_EQ(game.hero().moves, 0);
   EXPECT_EQ(game.hero().turns, 5);
@@ -137,8 +137,8 @@ TEST(TapMiss, ATapOffTheGroundSpendsAMoveAndDoesNothingElse) {
     const char* what;
     Vec3 tap;
     bool enemiesInMask;
-  } cases[] = {{"past the ground's edge", {9, 0, 2}, false},
-               {"on an enemy's collider on a masked layer", {-2, 1, 2}, true}};
+  } cases[] = {{"past the ground's edge", onGround(9, 2), false},
+               {"on an enemy's collider on a masked layer", {-2, kGroundTop + 1, 2}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     GameFixture game;
@@ -161,9 +161,9 @@ TEST(TapMiss, ATapOffTheGroundSpendsAMoveAndDoesNothingElse) {
 TEST(TapMarker, TwoGroundTapsLeaveOneVisibleMarkerAndOneHiddenGreyOne) {
   GameFixture game;
   game.open(1);
-  game.tapWorld({1, 0, -2});
+  game.tapWorld(onGround(1, -2));
   game.seconds(0.5);
-  game.tapWorld({-1.5f, 0, 1});
+  game.tapWorld(onGround(-1.5f, 1));
   const auto all = markers(game.scene());
   ASSERT_EQ(all.size(), 2u);
   GameObject& first = *all[0];
@@ -182,7 +182,7 @@ TEST(TapMarker, TwoGroundTapsLeaveOneVisibleMarkerAndOneHiddenGreyOne) {
 }
 
 TEST(Dash, EveryDashTakesDashSpeedSecondsAndLandsOnTheTappedPoint) {
-  const Vec3 targets[] = {{0, 0, -3.5f}, {4, 0, 12}};
+  const Vec3 targets[] = {onGround(0, -3.5f), onGround(4, 12)};
   for (Vec3 target : targets) {
     SCOPED_TRACE(target.z);
     GameFixture game;
@@ -197,11 +197,11 @@ TEST(Dash, EveryDashTakesDashSpeedSecondsAndLandsOnTheTappedPoint) {
     EXPECT_EQ(frameOf(exit[0]) - frameOf(hit[0]), std::lround(dashSpeed / kDt));
     const GameObject& hero = game.hero().gameObject();
     EXPECT_NEAR(hero.position().x, target.x, 1e-3);
-    EXPECT_NEAR(hero.position().y, 0, 1e-5);
+    EXPECT_NEAR(hero.position().y, kGroundTop, 1e-4);
     EXPECT_NEAR(hero.position().z, target.z, 1e-3);
     EXPECT_EQ(game.hero().hologramTrail->trail_alpha, 0);
     // The hero faces where it went.
-    const Vec3 start{0, 0, -4};
+    const Vec3 start = onGround(0, -4);
     const Vec3 way = glm::normalize(target - start);
     EXPECT_NEAR(glm::dot(hero.forward(), way), 1, 1e-4);
   }
@@ -211,9 +211,9 @@ TEST(Dash, ATapDuringADashStartsAnotherFromWhereTheHeroIsAndBothEnd) {
   GameFixture game;
   game.open(1);
   const int dashFrames = int(std::lround(game.hero().dashSpeed / kDt));
-  game.tapWorld({3, 0, 2});
+  game.tapWorld(onGround(3, 2));
   game.frames(5);
-  game.tapWorld({-2, 0, 6});
+  game.tapWorld(onGround(-2, 6));
   game.frames(dashFrames + 2);
   const auto hit = game.lines({kHit}), exit = game.lines({kExit});
   ASSERT_EQ(hit.size(), 2u);
@@ -232,7 +232,7 @@ TEST(Dash, TheEndOfADashAdvancesTheCameraWhereTheLevelAllowsIt) {
         1, [canMoveCam](nlohmann::json& s) { overrideHero(s, "canMoveCam", canMoveCam); });
     GameObject& camera = game.find("Main Camera");
     const Vec3 before = camera.position();
-    game.tapWorld({1, 0, 3});
+    game.tapWorld(onGround(1, 3));
     game.seconds(game.hero().dashSpeed + game.hero().mainCamera->followSpeed + 0.1);
     const Vec3 after = camera.position();
     EXPECT_EQ(after.x, before.x);
@@ -274,7 +274,7 @@ TEST(Upkeep, RunFollowsTheNavigationAgentsSpeed) {
   agent.setEnabled(true);
   game.frames(2);
   EXPECT_FALSE(animator.getBool("Run"));
-  ASSERT_TRUE(agent.setDestination({0, 0, 6}));
+  ASSERT_TRUE(agent.setDestination(onGround(0, 6)));
   game.seconds(0.3);
   EXPECT_TRUE(animator.getBool("Run"));
 }

@@ -116,14 +116,15 @@ TEST_P(HudContrast, EveryShownTextStandsOutFromWhatIsAroundIt) {
         std::string(DASHCUT_SOURCE_ASSETS) + "/solutions/" + std::to_string(level) + ".json";
     ASSERT_TRUE(loadInputScript(file, script, &error)) << error;
   } else if (moment.play == Play::OutOfMoves) {
-    ASSERT_TRUE(parseInputScript(R"([{"frame": 2, "tapWorld": [0, 0, 0]}])", "tap", script, &error))
-        << error;
+    const std::string tap =
+        R"([{"frame": 2, "tapWorld": [0, )" + std::to_string(kGroundTop) + ", 0]}]";
+    ASSERT_TRUE(parseInputScript(tap, "tap", script, &error)) << error;
   } else if (moment.play == Play::Barrel) {
     const GameObject* barrel = game.scene().find("Barrel");
     ASSERT_TRUE(barrel);
     const Vec3 at = barrel->position();
-    const std::string tap = R"([{"frame": 2, "tapWorld": [)" + std::to_string(at.x) + ", 0, " +
-                            std::to_string(at.z) + "]}]";
+    const std::string tap = R"([{"frame": 2, "tapWorld": [)" + std::to_string(at.x) + ", " +
+                            std::to_string(at.y) + ", " + std::to_string(at.z) + "]}]";
     ASSERT_TRUE(parseInputScript(tap, "tap", script, &error)) << error;
   }
   InputPlayer player(std::move(script));

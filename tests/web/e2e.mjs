@@ -211,7 +211,9 @@ async function reloadKeepsProgress(context, url, page) {
 
 // On a desktop browser the mouse is the finger.
 async function mouseClickDashes(page) {
-  const point = await page.evaluate(() => globalThis.dashcut.worldToScreen(0, 0, 5));
+  // On the ground's top, the height level 1's solution taps at.
+  const groundTop = SOLUTION[0].tapWorld[1];
+  const point = await page.evaluate((y) => globalThis.dashcut.worldToScreen(0, y, 5), groundTop);
   assert.ok(point, 'the ground ahead has no screen point');
   await page.mouse.click(point.x, point.y);
   await waitForTrace(page, 'a move by mouse',
