@@ -21,6 +21,7 @@
 #include "platform/physics/physics.h"
 #include "play/enemy.h"
 #include "play/game_fixture.h"
+#include "support/hud_shown.h"
 
 namespace dc::test {
 namespace {
@@ -80,20 +81,6 @@ std::optional<ScreenRect> onScreen(const Camera& camera, const std::vector<Vec3>
     r->max = glm::max(r->max, at);
   }
   return r;
-}
-
-// What the HUD draws on the screen now: each shown text and image.
-std::vector<std::pair<std::string, ScreenRect>> hudShown(Scene& scene) {
-  std::vector<std::pair<std::string, ScreenRect>> out;
-  for (auto& o : scene.objects()) {
-    if (!o->alive() || !o->activeInHierarchy()) continue;
-    const auto* text = o->getComponent<TextLabel>();
-    const bool draws = (text && !text->text().empty()) || o->getComponent<HudImage>();
-    if (!draws || !o->getComponent<HudRect>()) continue;
-    const auto r = hudScreenRect(*o);
-    if (r && r->max.x - r->min.x > 0 && r->max.y - r->min.y > 0) out.emplace_back(o->path(), *r);
-  }
-  return out;
 }
 
 bool overlap(const ScreenRect& a, const ScreenRect& b) {
