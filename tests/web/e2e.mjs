@@ -157,8 +157,11 @@ async function rotate(page) {
     await page.setViewportSize({ width, height });
     await page.waitForFunction((w) => document.getElementById('canvas').width === w * devicePixelRatio,
       width);
+    // Two frames drawn at the new size, then the picture a player sees held sideways.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.screenshot({ path: join(dirname(SHOT), `rotated-${width}x${height}.png`) });
   }
-  step('rotated to landscape and back: the canvas follows at the pixel ratio');
+  step('rotated to landscape and back: the canvas follows at the pixel ratio (rotated-*.png)');
 }
 
 // The HUD keeps to the safe area the page reads from env(safe-area-inset-*).
