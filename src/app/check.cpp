@@ -58,6 +58,9 @@ Role checkScene(Engine& engine, const Target& target, Findings& out) {
     return role;
   }
   checkLevel(*scene, out);
+  if (isLevelScene(target.buildIndex))
+    checkPar(*scene->findComponent<TapController>(), engine.config().assetsDir, target.buildIndex,
+             out);
   return role;
 }
 

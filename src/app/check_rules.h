@@ -6,6 +6,7 @@
 // the level data as the first frame will find it.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,6 +65,10 @@ void checkEnemies(const Scene& scene, const ActiveObjects& active, const TapCont
                   Findings& out);
 void checkWalkOut(Scene& scene, const TapController& hero, const GameManager& registry,
                   Findings& out);
+// The par of the level at `buildIndex` against the taps of its committed
+// solution, assets/solutions/<buildIndex>.json, when there is one.
+void checkPar(const TapController& hero, const std::filesystem::path& assetsDir, int buildIndex,
+              Findings& out);
 
 // --- helpers the rules share
 

@@ -7,11 +7,14 @@
 // level cleared. Only the first plays the ending. The later ones still lift
 // the coins that were listed after the first lift (a burst still dropping
 // when frames are long), so no coin stays on the ground, and then end: a win
-// sends one completion event and raises "Level" by one.
+// sends one completion event and raises "Level" by one; the guarded advance
+// also banks the attempt's coins and stars once (progress.h).
 #include "effects/collect_anim.h"
 #include "hud/analytics_script.h"
+#include "hud/progress.h"
 #include "hud/progression.h"
 #include "hud/ui_manager.h"
+#include "hud/win_summary.h"
 #include "platform/animation/animation.h"
 #include "platform/base/log.h"
 #include "platform/base/number_format.h"
@@ -130,6 +133,10 @@ void TapController::ShowWin() {
     changeLevel = false;
     ui->currentLevel = advancedLevel(ui->currentLevel);
     engine().settings().setInt(kLevelKey, ui->currentLevel);
+    // The same single moment banks the attempt's coins and stars.
+    const BankedWin win =
+        bankWin(engine().settings(), scene().buildIndex(), moves, par, coinsEarned);
+    if (WinSummary* summary = WinSummary::instance.get()) summary->Show(*this, win);
   }
   ui->mainPanel->setActive(false);
   ui->winPanel->setActive(true);

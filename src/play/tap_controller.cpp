@@ -18,6 +18,7 @@ void TapController::declareFields(FieldList<TapController>& f) {
   f.add("animator", &TapController::animator);
   f.add("navAgent", &TapController::navAgent, kOptional);
   f.add("turns", &TapController::turns);
+  f.add("par", &TapController::par);
   f.add("moves", &TapController::moves);
   f.add("enemyKilled", &TapController::enemyKilled);
   f.add("coinsEarned", &TapController::coinsEarned);
@@ -41,6 +42,7 @@ void TapController::declareFields(FieldList<TapController>& f) {
 
 std::string TapController::validateFields() {
   if (!gameObject().getComponent<Animator>()) return "the hero's object has no Animator";
+  if (par < 1) return "field 'par': must be 1 or more (a win takes a tap)";
   return {};
 }
 

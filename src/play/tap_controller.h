@@ -44,7 +44,10 @@ class TapController : public Component {
   Ref<NavMeshAgent> navAgent;  // walks the hero out after a clear; may be absent
   int32_t combo = 0;           // the fever multiplier; 1 from the first run on
   int32_t turns = 0;           // moves left: the level's budget at the start
-  int32_t moves = 0;           // moves spent
+  // The fewest taps that win the level (its committed solution's); a win in
+  // more earns fewer stars.
+  int32_t par = 1;
+  int32_t moves = 0;  // moves spent
   int32_t enemyKilled = 0;
   int32_t coinsEarned = 0;
   float speed = 0;       // level data only
@@ -69,7 +72,7 @@ class TapController : public Component {
   Ref<GameObject> sword;
 
   static void declareFields(FieldList<TapController>& f);
-  // Refuses a hero without its own animation state machine.
+  // Refuses a hero without its own animation state machine, and a par below 1.
   std::string validateFields();
 
   void awake() override;

@@ -18,6 +18,7 @@
 #include "hud/count_pulse.h"
 #include "hud/load_level.h"
 #include "hud/ui_manager.h"
+#include "hud/win_summary.h"
 #include "platform/core/fields.h"
 #include "platform/physics/physics_setup.h"
 #include "play/enemy.h"
@@ -49,6 +50,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<CashGenerator>("CashGenerator");
   registry.add<CollectAnim>("CollectAnim");
   registry.add<CountPulse>("CountPulse");
+  registry.add<WinSummary>("WinSummary");
   registry.add<CutSlash>("CutSlash");
   registry.add<DefeatSink>("DefeatSink");
 }

@@ -228,6 +228,42 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CheckBrokenLevel, testing::ValuesIn(kBroken),
                            return std::string(info.param.name);
                          });
 
+// The fixture's level at build indices 1 to 5 has par 1; a committed
+// solution for build index 1 holds it to its number of taps.
+TEST(Check, ALevelsParIsTheTapCountOfItsCommittedSolution) {
+  const struct {
+    const char* name;
+    const char* solution;  // assets/solutions/1.json
+    const char* problem;   // the line after "scenes/level.json: "; empty: passes
+  } cases[] = {
+      {"one tap", R"([{"frame": 2, "tapWorld": [0, 0, 4]}])", ""},
+      {"two taps and a key",
+       R"([{"frame": 2, "tapWorld": [0, 0, 4]}, {"frame": 9, "keyDown": "A"},
+           {"t": 0.5, "tap": [100, 900]}])",
+       "Hero: TapController.par is 1, but the committed solution solutions/1.json wins in 2 taps"},
+      {"not a list", R"({"frame": 2})", "solutions/1.json cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto assets = dir.path() / "assets";
+    std::filesystem::copy(kFixture, assets, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(assets / "solutions");
+    std::ofstream(assets / "solutions" / "1.json") << c.solution;
+    const CheckRun run = runCheck("--assets " + assets.string());
+    if (std::string(c.problem).empty()) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.lines, std::vector<std::string>{"6 scenes checked, 0 problems"});
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 2u) << testing::PrintToString(run.lines);
+    const std::string expected = std::string("scenes/level.json: ") + c.problem;
+    EXPECT_EQ(run.lines[0].substr(0, expected.size()), expected) << run.lines[0];
+    EXPECT_EQ(run.lines[1], "6 scenes checked, 1 problem in 1 scene");
+  }
+}
+
 // Build index 0 is not a level: it only has to open one.
 TEST(Check, TheLoaderSceneNeedsALoadLevel) {
   TempDir assets;

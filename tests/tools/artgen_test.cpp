@@ -35,6 +35,7 @@
 #include "models.h"
 #include "platform/animation/animation.h"
 #include "platform/render_data/model.h"
+#include "star_icon.h"
 
 namespace dc::art {
 namespace {
@@ -485,9 +486,10 @@ TEST_F(ArtGen, WritesTheSameBytesOnEveryRun) {
   ASSERT_EQ(error, "");
   const auto second = writeAllModels(root / "b", error);
   ASSERT_EQ(error, "");
-  ASSERT_EQ(first.size(), texts_.size() + 1) << "every model and the coin icon";
+  ASSERT_EQ(first.size(), texts_.size() + 2) << "every model, the coin icon and the star";
   ASSERT_EQ(second.size(), first.size());
   const std::vector<std::uint8_t> icon = coinIconPng();
+  const std::vector<std::uint8_t> star = starIconPng();
   for (size_t i = 0; i < first.size(); ++i) {
     SCOPED_TRACE(first[i].filename().string());
     const std::string a = readFile(first[i]);
@@ -495,6 +497,8 @@ TEST_F(ArtGen, WritesTheSameBytesOnEveryRun) {
     EXPECT_TRUE(a == readFile(second[i]));
     if (first[i].filename() == kCoinIconFile)
       EXPECT_TRUE(a == std::string(icon.begin(), icon.end()));
+    else if (first[i].filename() == kStarIconFile)
+      EXPECT_TRUE(a == std::string(star.begin(), star.end()));
     else
       EXPECT_TRUE(a == texts_.at(first[i].stem().string()));
   }
@@ -534,6 +538,31 @@ TEST(ArtGenCoinIcon, IsTheCoinRingedInDarkAndCommittedAsGenerated) {
   while (x < mid && pixel(x, mid)[3] < 255) ++x;
   ASSERT_LT(x, mid);
   EXPECT_LT(pixel(x, mid)[0] + pixel(x, mid)[1] + pixel(x, mid)[2], 3 * 40);
+}
+
+// White, so the win panel's tint makes it gold or dark; ringed like the coin.
+TEST(ArtGenStarIcon, IsAWhiteStarRingedInDarkAndCommittedAsGenerated) {
+  const std::vector<std::uint8_t> png = starIconPng();
+  EXPECT_TRUE(readFile(kAssets / "models" / kStarIconFile) == std::string(png.begin(), png.end()))
+      << "assets/models/" << kStarIconFile
+      << " differs from the generator: run `artgen assets/models` from the build";
+  const std::vector<std::uint8_t> rgba = renderStarIcon();
+  ASSERT_EQ(rgba.size(), size_t(kStarIconSize * kStarIconSize * 4));
+  auto pixel = [&](int x, int y) { return &rgba[(size_t(y) * kStarIconSize + size_t(x)) * 4]; };
+  const int mid = kStarIconSize / 2;
+  const std::uint8_t* centre = pixel(mid, mid);
+  EXPECT_EQ(centre[3], 255);
+  EXPECT_GT(centre[0], 180);
+  EXPECT_EQ(centre[0], centre[2]) << "white, for the tint to colour";
+  // Corners and the notch between the two lower points are clear.
+  EXPECT_EQ(pixel(0, 0)[3], 0);
+  EXPECT_EQ(pixel(kStarIconSize - 1, 0)[3], 0);
+  EXPECT_EQ(pixel(mid, kStarIconSize - 4)[3], 0);
+  // Down the middle column from the top: the first opaque pixels are the rim.
+  int y = 0;
+  while (y < mid && pixel(mid, y)[3] < 255) ++y;
+  ASSERT_LT(y, mid);
+  EXPECT_LT(pixel(mid, y)[0] + pixel(mid, y)[1] + pixel(mid, y)[2], 3 * 40);
 }
 
 TEST_F(ArtGen, GameLoaderReadsEveryCommittedModel) {

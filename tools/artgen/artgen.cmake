@@ -13,6 +13,7 @@ add_library(dashcut_artgen STATIC
   ${ARTGEN_DIR}/animation.cpp
   ${ARTGEN_DIR}/asset.cpp
   ${ARTGEN_DIR}/coin_icon.cpp
+  ${ARTGEN_DIR}/star_icon.cpp
   ${ARTGEN_DIR}/enemy.cpp
   ${ARTGEN_DIR}/gltf_writer.cpp
   ${ARTGEN_DIR}/hero.cpp

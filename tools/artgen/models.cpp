@@ -4,6 +4,7 @@
 
 #include "coin_icon.h"
 #include "gltf_writer.h"
+#include "star_icon.h"
 
 namespace dc::art {
 
@@ -35,15 +36,18 @@ std::vector<std::filesystem::path> writeAllModels(const std::filesystem::path& d
     if (!writeGltf(asset, file, error)) return written;
     written.push_back(file);
   }
-  const std::filesystem::path icon = dir / kCoinIconFile;
-  const std::vector<std::uint8_t> png = coinIconPng();
-  std::ofstream out(icon, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  if (!out.flush()) {
-    error = "cannot write " + icon.string();
-    return written;
+  const std::pair<const char*, std::vector<std::uint8_t>> icons[] = {
+      {kCoinIconFile, coinIconPng()}, {kStarIconFile, starIconPng()}};
+  for (const auto& [name, png] : icons) {
+    const std::filesystem::path icon = dir / name;
+    std::ofstream out(icon, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (!out.flush()) {
+      error = "cannot write " + icon.string();
+      return written;
+    }
+    written.push_back(icon);
   }
-  written.push_back(icon);
   return written;
 }
 

@@ -24,8 +24,8 @@ Asset buildTapMarker();
 std::vector<Asset> buildAllModels();
 
 // Writes <dir>/<name>.gltf for every model, and the HUD's coin icon drawn
-// from the coin (coin_icon.h) beside them. Returns the files written; on a
-// failure returns what was written so far and sets `error`.
+// from the coin (coin_icon.h) and the win panel's star (star_icon.h) beside them. Returns the files
+// written; on a failure returns what was written so far and sets `error`.
 std::vector<std::filesystem::path> writeAllModels(const std::filesystem::path& dir,
                                                   std::string& error);
 

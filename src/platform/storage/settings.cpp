@@ -146,6 +146,18 @@ int32_t Settings::getInt(std::string_view key, int32_t defaultValue) const {
   return it == values_.end() ? defaultValue : it->second;
 }
 
+int32_t Settings::getIntInRange(std::string_view key, int32_t defaultValue, int32_t min,
+                                int32_t max) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (it->second >= min && it->second <= max) return it->second;
+  if (warnedRange_.emplace(key).second)
+    log_.warning("settings: " + std::string(key) + " holds " + std::to_string(it->second) +
+                 ", outside " + std::to_string(min) + ".." + std::to_string(max) +
+                 "; it reads as " + std::to_string(defaultValue));
+  return defaultValue;
+}
+
 bool Settings::hasKey(std::string_view key) const {
   return values_.find(key) != values_.end();
 }

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,10 @@ class Settings {
 
   int32_t getInt(std::string_view key, int32_t defaultValue) const;
   bool hasKey(std::string_view key) const;
+  // As getInt, for a key whose values have a range: a stored value outside
+  // [min, max] reads as `defaultValue`. The first such read of each key is a
+  // warning; the value stays in the file until the key is written again.
+  int32_t getIntInRange(std::string_view key, int32_t defaultValue, int32_t min, int32_t max);
   // Stores and writes the file; the trace gets a `settings` line.
   void setInt(std::string_view key, int32_t value);
 
@@ -56,6 +61,8 @@ class Settings {
   // The file could not be read (or its copy not kept): it is not written over.
   std::optional<std::string> keepFile_;
   bool warnedSkip_ = false;
+  // Keys whose stored value was out of its range, warned about once a run.
+  std::set<std::string, std::less<>> warnedRange_;
   // The bytes of a file with values that are not integers, copied aside
   // before the first write replaces it.
   std::optional<std::string> copyBeforeWrite_;
