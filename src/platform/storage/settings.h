@@ -40,6 +40,9 @@ class Settings {
   void setInt(std::string_view key, int32_t value);
 
   const std::filesystem::path& file() const { return file_; }
+  // Goes up at every change: a reader that keeps a value reads it again
+  // only when this moved.
+  uint64_t revision() const { return revision_; }
 
  private:
   void read();
@@ -56,6 +59,7 @@ class Settings {
   // The file could not be read (or its copy not kept): it is not written over.
   std::optional<std::string> keepFile_;
   bool warnedSkip_ = false;
+  uint64_t revision_ = 0;
   // The bytes of a file with values that are not integers, copied aside
   // before the first write replaces it.
   std::optional<std::string> copyBeforeWrite_;
