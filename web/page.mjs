@@ -3,7 +3,10 @@
 // test mode (?test=1) exposes the hook the browser test drives
 // (window.dashcut: the trace lines so far, the engine's frame, a world point's
 // place on the screen and a HUD object's rectangle in CSS pixels, holding the
-// game after a frame, what is stored, a number as the coin label shows it).
+// game after a frame, what is stored, a key stored as the game stores it, a
+// number as the coin label shows it). The game's sound starts from the
+// first touch or press (the browser's rule) and holds while the tab is
+// hidden; both are the game's own (src/web/audio_web.cpp).
 // The coin label groups digits as the browser's language does; ?locale=TAG
 // asks for another language. The game asks the page for the screen's safe
 // area every frame.
@@ -143,6 +146,13 @@ function installTestHook(Module, game, startedAt) {
       Module._free(out);
       Module._free(text);
       return ok ? { left, top, right, bottom } : null;
+    },
+    setSetting(key, value) {
+      const size = key.length * 4 + 1;
+      const text = Module._malloc(size);
+      Module.stringToUTF8(key, text, size);
+      Module._dashcut_set_setting(game, text, value);
+      Module._free(text);
     },
     holdAfter: (frames) => Module._dashcut_hold_after(game, frames),
     run: () => Module._dashcut_hold_after(game, -1),

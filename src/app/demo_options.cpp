@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/command_line.h"
+#include "app/run_values.h"
 #include "hud/progression.h"
 
 namespace dc {
@@ -57,6 +58,7 @@ error when that is a terminal.
         "settings and analytics here, kept after the run (default: a fresh temporary store, "
         "never the player's)",
         &DemoOptions::dataDir);
+  o.add("--set", settingValue(), kSetHelp, &DemoOptions::set);
   o.add("--assets", folder(), "the assets folder (default: the one beside the binary)",
         &DemoOptions::assets);
   o.add("--trace", file(), "write the trace here, as dashcut sim does", &DemoOptions::trace);

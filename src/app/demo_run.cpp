@@ -70,6 +70,7 @@ int startGame(GameSession& session, const DemoOptions& o, std::string* error) {
   if (!session.readBuildList(error)) return 1;
   if (engine.buildList().empty()) return *error = "the build list is empty", 1;
   pointLoaderAt(engine.settings(), o.first);
+  for (auto& [key, value] : o.set) engine.settings().setInt(key, value);
   if (!session.openBuildIndex(kLoaderScene, error)) {
     *error = "the loader scene: " + *error;
     return 1;

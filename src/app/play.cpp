@@ -19,6 +19,7 @@ int playSceneHeadless(const WindowOptions& window, const std::string& noDisplay)
   sim.scene = window.scene;
   sim.dataDir = window.dataDir;
   sim.assets = window.assets;
+  sim.set = window.set;
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%g", kSimDefaultSeconds);
   return runSim(sim, "dashcut: " + noDisplay + "; playing scene " + window.scene +

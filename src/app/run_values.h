@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "app/option_values.h"
 
@@ -19,5 +20,11 @@ Value<double> runTime();
 Value<double> frameTime();
 // "N": the random seed, a whole number >= 0.
 Value<int64_t> randomSeed();
+// "KEY=VALUE": a settings key and the 32-bit whole number stored under it
+// before the scene starts (`--set Sound=0`).
+Value<std::pair<std::string, int32_t>> settingValue();
+// The help line every command gives `--set`.
+inline constexpr const char* kSetHelp =
+    "store a settings key before the scene starts, e.g. Sound=0 (repeatable)";
 
 }  // namespace dc

@@ -7,6 +7,7 @@
 #include "app/input_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/storage/settings.h"
 #include "platform/time/time.h"
 #include "render/egl_context.h"
 #include "render/render_target.h"
@@ -36,7 +37,12 @@ int runShot(const ShotOptions& o) {
   if (!desktop.open({.seed = o.seed, .screen = o.size, .echoLog = true})) return desktop.fail();
   GameSession& session = desktop.session();
   Engine& engine = session.engine();
-  if (!session.readBuildList(&error) || !session.openScene(o.scene, o.index, &error)) {
+  if (!session.readBuildList(&error)) {
+    std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
+    return 1;
+  }
+  for (auto& [key, value] : o.set) engine.settings().setInt(key, value);
+  if (!session.openScene(o.scene, o.index, &error)) {
     std::fprintf(stderr, "dashcut shot: %s\n", error.c_str());
     return 1;
   }

@@ -40,6 +40,7 @@ frame at that moment to a PNG or JPEG file. Needs no display (EGL, offscreen).
   o.add("--data-dir", folder(),
         "settings and analytics here (default: a fresh temporary store, never the player's)",
         &ShotOptions::dataDir);
+  o.add("--set", settingValue(), kSetHelp, &ShotOptions::set);
   o.add("--assets", folder(), "the assets folder (default: the one beside the binary)",
         &ShotOptions::assets);
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/math.h"
 
@@ -23,6 +25,7 @@ struct ShotOptions {
   Vec2 size{720, 1280};
   uint64_t seed = 1;
   std::optional<std::filesystem::path> dataDir;  // default: a fresh temporary store
+  std::vector<std::pair<std::string, int32_t>> set;
   std::optional<std::filesystem::path> assets;
 
   static void declareOptions(OptionList<ShotOptions>& o);

@@ -5,23 +5,6 @@
 
 namespace dc {
 
-namespace {
-
-// "KEY=VALUE": a settings key and the 32-bit whole number stored under it.
-Value<std::pair<std::string, int32_t>> setting() {
-  return {"KEY=VALUE", "a settings key and a 32-bit whole number",
-          [](const std::string& s) -> std::optional<std::pair<std::string, int32_t>> {
-            const size_t eq = s.find('=');
-            int64_t n;
-            if (eq == std::string::npos || eq == 0 || !toInt64(s.substr(eq + 1), n) ||
-                n < INT32_MIN || n > INT32_MAX)
-              return std::nullopt;
-            return std::pair(s.substr(0, eq), int32_t(n));
-          }};
-}
-
-}  // namespace
-
 void SimOptions::declareOptions(OptionList<SimOptions>& o) {
   o.about(R"(Runs a scene without a window at a fixed frame time and writes what happens
 to a trace (one JSON object per line). The same inputs give the same trace.
@@ -49,7 +32,7 @@ to a trace (one JSON object per line). The same inputs give the same trace.
   o.add("--data-dir", folder(),
         "settings and analytics here (default: a fresh temporary store, never the player's)",
         &SimOptions::dataDir);
-  o.add("--set", setting(), "store a settings key before the run (repeatable)", &SimOptions::set);
+  o.add("--set", settingValue(), kSetHelp, &SimOptions::set);
   o.add("--assets", folder(), "the assets folder (default: the one beside the binary)",
         &SimOptions::assets);
   o.check([](const SimOptions& s) -> std::string {

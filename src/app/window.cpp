@@ -11,8 +11,10 @@
 
 #include "app/desktop_session.h"
 #include "app/environment_locale.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/storage/settings.h"
 #include "render/render_target.h"
 #include "render/renderer.h"
 #include "setup/session.h"
@@ -160,7 +162,14 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
   GameSession& game = desktop.session();
   Engine& engine = game.engine();
   std::string error;
-  if (!game.readBuildList(&error) || !game.openScene(o.scene, std::nullopt, &error)) {
+  if (!game.readBuildList(&error)) {
+    std::fprintf(stderr, "dashcut: %s\n", error.c_str());
+    return 1;
+  }
+  for (auto& [key, value] : o.set) engine.settings().setInt(key, value);
+  // The player hears the game; with no output the game goes on silent.
+  engine.audio().openOutput();
+  if (!game.openScene(o.scene, std::nullopt, &error)) {
     std::fprintf(stderr, "dashcut: %s\n", error.c_str());
     return 1;
   }

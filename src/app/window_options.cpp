@@ -17,6 +17,7 @@ void WindowOptions::declareOptions(OptionList<WindowOptions>& o) {
         "settings and analytics here (default: the player's; with no display, a fresh "
         "temporary store)",
         &WindowOptions::dataDir);
+  o.add("--set", settingValue(), kSetHelp, &WindowOptions::set);
   o.add("--assets", folder(), "the assets folder (default: the one beside the binary)",
         &WindowOptions::assets);
   o.notes(R"(The mouse is the finger (a press is a tap); A, space, the arrows and WASD.

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/math.h"
 
@@ -17,6 +19,7 @@ struct WindowOptions {
   Vec2 size{720, 1280};
   bool fullscreen = false;
   std::optional<std::filesystem::path> dataDir;  // default: the player's
+  std::vector<std::pair<std::string, int32_t>> set;
   std::optional<std::filesystem::path> assets;
 
   static void declareOptions(OptionList<WindowOptions>& o);

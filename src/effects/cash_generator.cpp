@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/time/ease.h"
 #include "platform/time/tween.h"
+#include "play/feedback.h"
 #include "play/tap_controller.h"
 
 namespace dc {
@@ -54,10 +55,14 @@ bool CashGenerator::Launch(GameObject& clone) {
   }
   const Vec3 mark = marker->position();
   const Vec3 landing{mark.x, kLandingHeight, mark.z};
-  scene()
-      .tweens()
+  // A coin destroyed in the air ends its jump without completing it, and the
+  // scene outlives its tweens: the scene alone is captured, which fits in the
+  // callback without a heap allocation per coin.
+  Scene& here = scene();
+  here.tweens()
       .jump(clone, landing, kJumpPower, kJumps, kJumpDuration, /*snapping=*/false)
-      .ease(Ease::OutBounce);
+      .ease(Ease::OutBounce)
+      .onComplete([&here] { playSound(here, GameSound::kCoinLand); });
   return true;
 }
 

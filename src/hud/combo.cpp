@@ -10,6 +10,7 @@
 #include "platform/hud/text_label.h"
 #include "platform/time/tween.h"
 #include "platform/time/tween_preset.h"
+#include "play/feedback.h"
 #include "play/level_contract.h"
 #include "play/tap_controller.h"
 
@@ -69,7 +70,10 @@ void UiManager::ComboTimer() {
 }
 
 void UiManager::FeverEnd() {
+  stopSound(scene(), feverLoop);
+  feverLoop = {};
   player->feverMode = false;
+  player->cutStreak = 0;
   player->fireParticles->setActive(false);
   player->combo = 0;
   comboText->gameObject().setActive(false);
@@ -79,6 +83,11 @@ void UiManager::FeverEnd() {
 
 void UiManager::FeverMode() {
   if (comboFill->fillAmount() < kFeverThreshold) return;
+  // Every cut in fever comes here again; its sounds start only once.
+  if (!player->feverMode) {
+    playSound(scene(), GameSound::kFeverStart);
+    feverLoop = playSound(scene(), GameSound::kFeverLoop);
+  }
   player->feverMode = true;
   TweenPreset::restartById(feverPanel->gameObject(), contract::kFeverPreset);
   if (CameraFollow* camera = CameraFollow::instance.get()) camera->ZoomLens();

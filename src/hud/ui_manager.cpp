@@ -11,6 +11,7 @@
 #include "platform/hud/text_label.h"
 #include "platform/storage/settings.h"
 #include "platform/time/tween_preset.h"
+#include "play/feedback.h"
 #include "play/level_contract.h"
 #include "play/tap_controller.h"
 
@@ -70,6 +71,7 @@ void UiManager::UpdateEnemyCounter() {
 }
 
 void UiManager::GameOver() {
+  if (!losePanel->activeSelf()) playFailureFeedback(scene());
   if (AnalyticsScript* reporter = AnalyticsScript::instance.get()) reporter->LevelFailedAnalytics();
   mainPanel->setActive(false);
   losePanel->setActive(true);

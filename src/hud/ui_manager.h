@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "platform/audio/audio.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
@@ -48,6 +49,7 @@ class UiManager : public Component {
   TweenId fillValue;  // the running drain of the combo meter
   int32_t totalTurns = 0;
   int32_t totalEnemy = 0;
+  Voice feverLoop;  // the loop under fever, stopped when it ends
 
  public:
   Ref<TapController> player;

@@ -1,6 +1,7 @@
 #include "play/explosion.h"
 
 #include "platform/core/scene.h"
+#include "play/feedback.h"
 #include "play/game_manager.h"
 #include "play/obstacle.h"
 #include "play/tap_controller.h"
@@ -22,6 +23,7 @@ void Explode(GameObject& barrel) {
   // The effect has no parent and removes itself when it has played out.
   if (GameManager* registry = GameManager::instance.get())
     scene.instantiate(registry->explodeParticles, barrel.position(), kIdentity);
+  playSound(scene, GameSound::kExplosion);
   scene.destroy(barrel);
 }
 

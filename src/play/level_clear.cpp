@@ -25,6 +25,7 @@
 #include "platform/time/ease.h"
 #include "platform/time/tween.h"
 #include "platform/time/tween_preset.h"
+#include "play/feedback.h"
 #include "play/game_manager.h"
 #include "play/level_contract.h"
 #include "play/obstacle.h"
@@ -105,6 +106,8 @@ void TapController::FlyCoin(const Ref<GameObject>& coin) {
 
 void TapController::PickUpCoin(const Ref<GameObject>& coin) {
   if (CollectAnim* flourish = CollectAnim::instance.get()) flourish->ShowAnim();
+  // Each coin of the ending a semitone above the one before, up to an octave.
+  playSound(scene(), GameSound::kCoinPickup, risingPitch(coinsEarned / kCoinValue, 12));
   coinsEarned += kCoinValue;
   if (UiManager* ui = UiManager::instance.get())
     ui->coinText->setText(formatN0(coinsEarned, engine().config().digitGrouping));
@@ -121,8 +124,10 @@ void TapController::WalkOut() {
     // Whether a path was found is not looked at: the win comes on time.
     agent->setDestination(registry->finalPos->position());
   }
-  if (TweenPreset* door = registry ? registry->door.get() : nullptr)
+  if (TweenPreset* door = registry ? registry->door.get() : nullptr) {
     TweenPreset::restartById(door->gameObject(), contract::kOpenPreset);
+    playSound(scene(), GameSound::kDoor);
+  }
   SetTimeScale(1);
 }
 
@@ -140,6 +145,8 @@ void TapController::ShowWin() {
   }
   ui->mainPanel->setActive(false);
   ui->winPanel->setActive(true);
+  playSound(scene(), GameSound::kWin);
+  vibrate(scene(), haptic::kWin);
   if (AnalyticsScript* reporter = AnalyticsScript::instance.get())
     reporter->LevelCompleteAnalytics();
 }

@@ -7,6 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/time/time.h"
 #include "platform/time/tween.h"
+#include "play/feedback.h"
 #include "play/tap_controller.h"
 
 namespace dc {
@@ -23,6 +24,7 @@ constexpr float kFixedStepPerScale = 0.02f;
 }  // namespace
 
 Sequence Obstacle(TapController& hero, GameObject& /*other*/) {
+  playSound(hero.scene(), GameSound::kHit);
   StopHero(hero);
   KnockBack(hero);
   co_await wait(kFailurePause);
@@ -57,7 +59,10 @@ void ShowLosePanel() {
   if (AnalyticsScript* reporter = AnalyticsScript::instance.get()) reporter->LevelFailedAnalytics();
   if (UiManager* ui = UiManager::instance.get()) {
     if (GameObject* main = ui->mainPanel.get()) main->setActive(false);
-    if (GameObject* lose = ui->losePanel.get()) lose->setActive(true);
+    if (GameObject* lose = ui->losePanel.get()) {
+      if (!lose->activeSelf()) playFailureFeedback(lose->scene());
+      lose->setActive(true);
+    }
   }
 }
 

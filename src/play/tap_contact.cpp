@@ -15,6 +15,7 @@
 #include "platform/time/tween_preset.h"
 #include "play/enemy.h"
 #include "play/explosion.h"
+#include "play/feedback.h"
 #include "play/game_manager.h"
 #include "play/level_contract.h"
 #include "play/obstacle.h"
@@ -63,6 +64,10 @@ void TapController::CutEnemy(Enemy& enemy, GameObject& contact) {
   enemy.collided = true;
   contact.setTag("Untagged");
   ++enemyKilled;
+  // The first cut of a streak at the sound's own pitch, then a semitone up
+  // per cut, for an octave at most.
+  playSound(scene(), GameSound::kCut, risingPitch(cutStreak++, 12));
+  vibrate(scene(), haptic::kCut);
   if (UiManager* ui = UiManager::instance.get()) ui->UpdateEnemyCounter();
   engine().log().line("Hit");
   // Only this enemy's sword strikes; the others share the id.

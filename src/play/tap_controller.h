@@ -50,6 +50,8 @@ class TapController : public Component {
   int32_t moves = 0;  // moves spent
   int32_t enemyKilled = 0;
   int32_t coinsEarned = 0;
+  // Cuts since the combo meter last drained: each one's sound a step higher.
+  int32_t cutStreak = 0;
   float speed = 0;       // level data only
   float dashSpeed = 0;   // the duration of every dash, in seconds, whatever its length
   float fillAmount = 0;  // level data only

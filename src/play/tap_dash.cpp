@@ -10,6 +10,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render_data/sprite.h"
 #include "platform/time/tween.h"
+#include "play/feedback.h"
 #include "play/level_contract.h"
 #include "play/obstacle.h"
 #include "play/tap_controller.h"
@@ -41,6 +42,7 @@ void TapController::CheckRay() {
   --turns;
   ++moves;
   if (UiManager* ui = UiManager::instance.get()) ui->updateTurns();
+  playSound(scene(), GameSound::kTap);
 
   Camera* camera = Camera::main(scene());
   PhysicsWorld* physics = PhysicsWorld::of(scene());
@@ -50,6 +52,7 @@ void TapController::CheckRay() {
   if (!physics->raycast(ray, kRayLength, mask, &hit)) return;
   if (!hit.object || !hit.object->compareTag(contract::kGroundTag)) return;
 
+  playSound(scene(), GameSound::kWhoosh);
   hologramTrail->trail_alpha = kDashTrailAlpha;
   animator->setTrigger(contract::kHitTrigger);
   const Ref<TapController> self(this);

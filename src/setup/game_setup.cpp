@@ -1,10 +1,12 @@
 #include "setup/game_setup.h"
 
+#include "platform/audio/audio_setup.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/engine_services.h"
 #include "platform/core/scene.h"
 #include "platform/hud/hud.h"
+#include "play/feedback.h"
 #include "setup/demo_director.h"
 #include "setup/game_registry.h"
 #include "setup/showcase.h"
@@ -16,6 +18,8 @@ void setUpGame(Engine& engine) {
   engine.components().add<DemoDirector>("DemoDirector");
   registerShowcase(engine.components());
   installEngineServices(engine);
+  // Last: the audio reads no other service, and its frame end only keeps time.
+  installAudio(engine, gameSounds());
 }
 
 // Through the main camera, so a scripted world tap takes a finger's path: a

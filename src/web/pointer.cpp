@@ -3,6 +3,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/core/input.h"
+#include "web/audio_web.h"
 #include "web/canvas.h"
 
 namespace dc::web {
@@ -33,7 +34,10 @@ EM_BOOL onTouchStart(int, const EmscriptenTouchEvent* e, void* user) {
 EM_BOOL onTouchMove(int, const EmscriptenTouchEvent* e, void* user) {
   return forChangedTouches(e, user, &Pointer::touchMove);
 }
+// A touch's end, not its start, is the gesture the browser lets sound start
+// from (the page's first tap is the first chance).
 EM_BOOL onTouchEnd(int, const EmscriptenTouchEvent* e, void* user) {
+  resumeAudio();
   return forChangedTouches(e, user, &Pointer::touchUp);
 }
 
@@ -43,6 +47,7 @@ Vec2 mousePoint(const EmscriptenMouseEvent* e) {
 
 EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void* user) {
   if (e->button != 0) return EM_FALSE;
+  resumeAudio();
   pointerOf(user).mouseDown(mousePoint(e));
   return EM_TRUE;
 }

@@ -11,6 +11,7 @@
 #include "platform/base/number_format.h"
 #include "platform/core/engine.h"
 #include "platform/hud/hud.h"
+#include "platform/storage/settings.h"
 #include "web/web_game.h"
 
 using dc::web::WebGame;
@@ -60,6 +61,12 @@ EMSCRIPTEN_KEEPALIVE int dashcut_hud_rect_css(WebGame* game, const char* path, f
   out[2] = r->max.x;
   out[3] = r->max.y;
   return 1;
+}
+
+// Stores a settings key as the game does (the copy to the browser's storage
+// follows), for the settings that have no button yet ("Sound", "Haptics").
+EMSCRIPTEN_KEEPALIVE void dashcut_set_setting(WebGame* game, const char* key, int value) {
+  game->engine().settings().setInt(key, value);
 }
 
 // Negative runs on.

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "platform/audio/audio.h"
+#include "platform/audio/haptics.h"
 #include "platform/base/locale_grouping.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -10,6 +12,7 @@
 #include "render/renderer.h"
 #include "setup/game_setup.h"
 #include "setup/session.h"
+#include "web/audio_web.h"
 #include "web/canvas.h"
 #include "web/gl_context.h"
 #include "web/pointer.h"
@@ -57,6 +60,10 @@ std::unique_ptr<WebGame> WebGame::create(const WebOptions& options, std::string*
   GameSession& session = *game->session_;
   Engine& engine = session.engine();
   if (options.testMode) engine.trace().capture();
+  // Emscripten's OpenAL on Web Audio; a page without it plays silent.
+  engine.audio().openOutput();
+  followVisibility();
+  engine.haptics().setSink([](std::span<const int32_t> pattern) { vibrate(pattern); });
   // The loader, build index 0, opens the level the player reached.
   if (!session.readBuildList(error) || engine.buildList().empty() ||
       !session.openBuildIndex(0, error)) {

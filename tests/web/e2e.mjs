@@ -151,6 +151,127 @@ async function winByTouch(context, page, levelStart) {
   step(`level 1 won by touch (${perSecond.toFixed(0)} frames/s in the browser)`);
 }
 
+// Before the module loads, on every page: each Web Audio source started is
+// counted, and each vibration asked for kept.
+async function countSounds(context) {
+  await context.addInitScript(() => {
+    // The audio context's states, as the game reports them on the console: the
+    // test's own calls count as gestures, so it never asks for the state itself.
+    const heard = { started: 0, vibrations: [], audio: [] };
+    globalThis.dashcutHeard = heard;
+    const log = console.log.bind(console);
+    console.log = (...args) => {
+      const match = /^dashcut audio: (\w+)/.exec(String(args[0]));
+      if (match) heard.audio.push(match[1]);
+      log(...args);
+    };
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+      heard.started += 1;
+      return start.apply(this, args);
+    };
+    if (typeof navigator.vibrate === 'function') {
+      const vibrate = navigator.vibrate.bind(navigator);
+      navigator.vibrate = (pattern) => {
+        heard.vibrations.push(pattern);
+        return vibrate(pattern);
+      };
+    }
+  });
+}
+
+const heard = (page) => page.evaluate(() => globalThis.dashcutHeard);
+
+// Until the audio context's last reported state is `state`.
+async function audioReaches(page, state) {
+  const started = Date.now();
+  for (;;) {
+    const { audio } = await heard(page);
+    if (audio.at(-1) === state) return;
+    if (Date.now() - started > 10_000) throw new Error(`the audio never became ${state}: ${audio}`);
+    await page.waitForTimeout(20);
+  }
+}
+
+// A fresh page that nothing has touched or called into (a test's calls into
+// the page count as gestures): its sound starts suspended, and the first
+// touch on the canvas is what starts it.
+async function firstTouchStartsTheSound(context, url) {
+  const page = await context.newPage();
+  const states = [];
+  page.on('console', (m) => {
+    const match = /^dashcut audio: (\w+)/.exec(m.text());
+    if (match) states.push(match[1]);
+  });
+  const reach = async (state) => {
+    const started = Date.now();
+    while (states.at(-1) !== state) {
+      assert.ok(Date.now() - started < 60_000, `the sound never became ${state}: ${states}`);
+      await page.waitForTimeout(50);
+    }
+  };
+  await page.goto(`${url}?test=1`);
+  await reach('suspended');
+  const cdp = await context.newCDPSession(page);
+  const { width, height } = page.viewportSize();
+  const point = { x: width / 2, y: height * 0.7 };
+  await touch(cdp, 'touchStart', point);
+  await touch(cdp, 'touchEnd', point);
+  await reach('running');
+  assert.deepEqual(states, ['suspended', 'running']);
+  await page.close();
+  step('the sound starts suspended and runs from the first touch');
+}
+
+// The win by touch, heard: the context runs, the game's sounds start as
+// sources, the cuts and the win ask for vibrations,
+// and a hidden tab suspends the sound until it shows again.
+async function winByTouchHeard(context, page, levelStart) {
+  await winByTouch(context, page, levelStart);
+  await audioReaches(page, 'running');
+  const { started, vibrations } = await heard(page);
+  const sounds = (await trace(page)).filter((l) => l.kind === 'sound');
+  assert.deepEqual([...new Set(sounds.map((l) => l.name))],
+    ['tap', 'whoosh', 'cut', 'coin_land', 'coin_pickup', 'door', 'win']);
+  assert.ok(sounds.every((l) => !l.muted));
+  assert.ok(started >= 10, `only ${started} sources started`);
+  const haptics = (await trace(page)).filter((l) => l.kind === 'haptic').map((l) => l.pattern);
+  assert.deepEqual(haptics, [[15], [15], [15], [30, 60, 30]]);
+  assert.deepEqual(vibrations, haptics, 'navigator.vibrate was not asked');
+  step(`level 1 heard: ${sounds.length} sounds, ${started} sources ` +
+    `started; vibrations ${JSON.stringify(vibrations)}`);
+
+  for (const [visibility, state] of [['hidden', 'suspended'], ['visible', 'running']]) {
+    await page.evaluate((v) => {
+      Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, visibility);
+    await audioReaches(page, state);
+  }
+  step('a hidden tab suspends the sound, and showing it resumes');
+}
+
+// "Sound" 0, stored as the game stores it, holds after a reload: the sounds
+// are traced muted and no source starts.
+async function soundOffSurvivesReload(context, url, page) {
+  await page.evaluate(() => {
+    globalThis.dashcut.setSetting('Sound', 0);
+    return globalThis.dashcut.stored();
+  });
+  const reopened = await openPage(context, `${url}?test=1`);
+  assert.equal((await reopened.evaluate(() => globalThis.dashcut.settings())).Sound, 0);
+  await waitForTrace(reopened, '"LEVEL: 2"', textLine('HUD/MainPanel/LevelText', 'LEVEL: 2'));
+  const groundTop = SOLUTION[0].tapWorld[1];
+  const point = await reopened.evaluate((y) => globalThis.dashcut.worldToScreen(0, y, 5), groundTop);
+  await reopened.mouse.click(point.x, point.y);
+  const tap = await waitForTrace(reopened, 'the muted tap', (l) => l.kind === 'sound' && l.name === 'tap');
+  assert.equal(tap.muted, true);
+  await reopened.waitForTimeout(300);
+  assert.equal((await heard(reopened)).started, 0, 'a source started with "Sound" 0');
+  step('"Sound" 0 kept across a reload: the tap is traced muted, no source starts');
+  return reopened;
+}
+
 // A rotation is a resize: the drawing buffer follows at the pixel ratio.
 async function rotate(page) {
   for (const [width, height] of [[844, 390], [390, 844]]) {
@@ -278,15 +399,18 @@ async function main() {
     deviceScaleFactor: PIXEL_RATIO,
   });
   context.on('weberror', (e) => console.error(`page error: ${e.error().message}`));
+  await countSounds(context);
   try {
+    await firstTouchStartsTheSound(context, server.url);
     let { page, levelStart } = await openStoredLevel(context, server.url);
     mkdirSync(dirname(SHOT), { recursive: true });
     await checkNotBlank(page, await page.screenshot({ path: SHOT }));
-    await winByTouch(context, page, levelStart);
+    await winByTouchHeard(context, page, levelStart);
     await rotate(page);
     await hudKeepsToTheSafeArea(page);
     page = await reloadKeepsProgress(context, server.url, page);
     await mouseClickDashes(page);
+    page = await soundOffSurvivesReload(context, server.url, page);
     page = await playsOffline(context, server.url, page);
     await damagedSettingsReadAsDefaults(context, server.url, page);
     await coinLabelFollowsTheLanguage(context, server.url, context.pages()[0]);

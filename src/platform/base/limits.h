@@ -16,6 +16,8 @@ inline constexpr uintmax_t kModelFileBytes = 32u << 20;
 // The width and height of a texture a model or the HUD brings (checked in the
 // image's header before it is decoded: four bytes a pixel, so 64 MiB at most).
 inline constexpr int kTextureSide = 4096;
+// A sound (16-bit mono WAV): a minute at 48 kHz is under 6 MiB.
+inline constexpr uintmax_t kSoundFileBytes = 8u << 20;
 // A baked navmesh set.
 inline constexpr uintmax_t kNavMeshSetBytes = 16u << 20;
 // How far from the origin (metres, on each axis) a navmesh coordinate or a

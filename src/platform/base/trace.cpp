@@ -72,6 +72,18 @@ Trace::Line& Trace::Line::str(std::string_view k, std::string_view value) {
   return *this;
 }
 
+Trace::Line& Trace::Line::integers(std::string_view k, std::span<const int32_t> values) {
+  if (!trace_) return *this;
+  key(k);
+  trace_->pending_ += '[';
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) trace_->pending_ += ',';
+    trace_->pending_ += std::to_string(values[i]);
+  }
+  trace_->pending_ += ']';
+  return *this;
+}
+
 Trace::Line& Trace::Line::num(std::string_view k, double value) {
   if (!trace_) return *this;
   key(k);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ class Trace {
     Line& num(std::string_view key, double value);
     Line& integer(std::string_view key, int64_t value);
     Line& boolean(std::string_view key, bool value);
+    Line& integers(std::string_view key, std::span<const int32_t> values);  // [a, b, ...]
     Line& vec3(std::string_view key, Vec3 v);
     Line& quat(std::string_view key, Quat q);  // [x, y, z, w]
 

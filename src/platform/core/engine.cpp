@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/audio/audio.h"
+#include "platform/audio/haptics.h"
 #include "platform/core/builtin_components.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_system.h"
@@ -27,6 +29,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), log_(trace_) {
   random_.setSeed(config_.seed);
   settings_ = std::make_unique<Settings>(config_.dataDir, log_, trace_);
   analytics_ = std::make_unique<Analytics>(config_.dataDir, log_, trace_);
+  audio_ = std::make_unique<Audio>(log_, trace_, *settings_);
+  haptics_ = std::make_unique<Haptics>(log_, trace_, *settings_);
   templates_ = std::make_unique<TemplateCache>(*this);
   models_ = std::make_unique<ModelCache>(config_.assetsDir);
   registerBuiltinComponents(components_);

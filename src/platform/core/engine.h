@@ -37,6 +37,8 @@
 namespace dc {
 
 class Analytics;
+class Audio;
+class Haptics;
 class ModelCache;
 class Scene;
 class SceneSystem;
@@ -66,6 +68,9 @@ class Engine {
   Log& log() { return log_; }
   Settings& settings() { return *settings_; }
   Analytics& analytics() { return *analytics_; }
+  // The output and vibration: silent and still until a program opens them.
+  Audio& audio() { return *audio_; }
+  Haptics& haptics() { return *haptics_; }
   Random& random() { return random_; }
   Input& input() { return input_; }
   ComponentRegistry& components() { return components_; }
@@ -124,6 +129,9 @@ class Engine {
   Log log_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<Analytics> analytics_;
+  // Before the scenes: a scene's audio stops its sounds as it goes.
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Haptics> haptics_;
   Random random_;
   Input input_;
   ComponentRegistry components_;

@@ -1,6 +1,7 @@
 // [SECTION] Button of hud.h.
 #include <typeindex>
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/hud/hud.h"
@@ -57,6 +58,9 @@ bool Button::press() {
       .line("button")
       .str("object", gameObject().path())
       .str("call", component + "." + operation);
+  // Before the call, which may load another scene: a click outlives it.
+  Audio& audio = engine().audio();
+  audio.play(audio.buttonClick(), &scene());
   op->call(*receiver);
   return true;
 }

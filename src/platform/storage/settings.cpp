@@ -164,6 +164,7 @@ bool Settings::hasKey(std::string_view key) const {
 
 void Settings::setInt(std::string_view key, int32_t value) {
   values_.insert_or_assign(std::string(key), value);
+  ++revision_;
   trace_.settings(key, value);
   write();
 }

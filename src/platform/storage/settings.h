@@ -45,6 +45,9 @@ class Settings {
   void setInt(std::string_view key, int32_t value);
 
   const std::filesystem::path& file() const { return file_; }
+  // Goes up at every change: a reader that keeps a value reads it again
+  // only when this moved.
+  uint64_t revision() const { return revision_; }
 
  private:
   void read();
@@ -63,6 +66,7 @@ class Settings {
   bool warnedSkip_ = false;
   // Keys whose stored value was out of its range, warned about once a run.
   std::set<std::string, std::less<>> warnedRange_;
+  uint64_t revision_ = 0;
   // The bytes of a file with values that are not integers, copied aside
   // before the first write replaces it.
   std::optional<std::string> copyBeforeWrite_;

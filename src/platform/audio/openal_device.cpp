@@ -1,0 +1,204 @@
+#include "platform/audio/openal_device.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>
+#endif
+
+#include "platform/audio/wav.h"
+
+namespace dc {
+
+struct OpenAlDevice::Handles {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  std::vector<ALuint> buffers;
+  std::vector<ALuint> sources;
+  bool loopback = false;
+#ifndef __EMSCRIPTEN__
+  LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+#endif
+};
+
+namespace {
+
+std::string alcError(ALCdevice* device, const char* what) {
+  const ALCenum code = alcGetError(device);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%X", unsigned(code));
+  return std::string(what) + " (ALC error " + hex + ")";
+}
+
+}  // namespace
+
+OpenAlDevice::OpenAlDevice(std::unique_ptr<Handles> handles) : al_(std::move(handles)) {}
+
+OpenAlDevice::~OpenAlDevice() {
+  if (!al_) return;
+  if (al_->context) {
+    alcMakeContextCurrent(al_->context);
+    for (ALuint source : al_->sources) alSourceStop(source);
+    if (!al_->sources.empty()) alDeleteSources(ALsizei(al_->sources.size()), al_->sources.data());
+    if (!al_->buffers.empty()) alDeleteBuffers(ALsizei(al_->buffers.size()), al_->buffers.data());
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(al_->context);
+  }
+  if (al_->device) alcCloseDevice(al_->device);
+}
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::open(const char* name, int voices, std::string* error) {
+  auto handles = std::make_unique<Handles>();
+  handles->device = alcOpenDevice(name);
+  if (!handles->device) {
+    if (error) *error = alcError(nullptr, "no audio device could be opened");
+    return nullptr;
+  }
+  handles->context = alcCreateContext(handles->device, nullptr);
+  if (!handles->context || !alcMakeContextCurrent(handles->context)) {
+    if (error) *error = alcError(handles->device, "the audio device gave no context");
+    if (handles->context) alcDestroyContext(handles->context);
+    alcCloseDevice(handles->device);
+    return nullptr;
+  }
+  std::unique_ptr<OpenAlDevice> device(new OpenAlDevice(std::move(handles)));
+  if (!device->makeSources(voices, error)) return nullptr;
+  return device;
+}
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::openLoopback(int sampleRate, int voices,
+                                                         std::string* error) {
+#ifdef __EMSCRIPTEN__
+  (void)sampleRate;
+  (void)voices;
+  if (error) *error = "no loopback device in the browser";
+  return nullptr;
+#else
+  auto openLoop = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+      alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto render =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!openLoop || !render) {
+    if (error) *error = "this OpenAL has no loopback device";
+    return nullptr;
+  }
+  auto handles = std::make_unique<Handles>();
+  handles->loopback = true;
+  handles->renderSamples = render;
+  handles->device = openLoop(nullptr);
+  if (!handles->device) {
+    if (error) *error = alcError(nullptr, "the loopback device could not be opened");
+    return nullptr;
+  }
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_SHORT_SOFT,
+                               ALC_FREQUENCY,
+                               sampleRate,
+                               0};
+  handles->context = alcCreateContext(handles->device, attributes);
+  if (!handles->context || !alcMakeContextCurrent(handles->context)) {
+    if (error) *error = alcError(handles->device, "the loopback device gave no context");
+    if (handles->context) alcDestroyContext(handles->context);
+    alcCloseDevice(handles->device);
+    return nullptr;
+  }
+  std::unique_ptr<OpenAlDevice> device(new OpenAlDevice(std::move(handles)));
+  if (!device->makeSources(voices, error)) return nullptr;
+  return device;
+#endif
+}
+
+bool OpenAlDevice::makeSources(int voices, std::string* error) {
+  alGetError();
+  al_->sources.resize(size_t(voices));
+  alGenSources(ALsizei(voices), al_->sources.data());
+  if (alGetError() != AL_NO_ERROR) {
+    al_->sources.clear();
+    if (error) *error = "the audio device has no room for " + std::to_string(voices) + " voices";
+    return false;
+  }
+  return true;
+}
+
+int OpenAlDevice::addBuffer(const PcmSound& sound) {
+  alGetError();
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  if (alGetError() != AL_NO_ERROR) return -1;
+  alBufferData(buffer, AL_FORMAT_MONO16, sound.samples.data(),
+               ALsizei(sound.samples.size() * sizeof(int16_t)), ALsizei(sound.sampleRate));
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &buffer);
+    return -1;
+  }
+  al_->buffers.push_back(buffer);
+  return int(al_->buffers.size()) - 1;
+}
+
+void OpenAlDevice::start(int voice, int buffer, float pitch, float gain, bool loop) {
+  if (voice < 0 || size_t(voice) >= al_->sources.size() || buffer < 0 ||
+      size_t(buffer) >= al_->buffers.size())
+    return;
+  const ALuint source = al_->sources[size_t(voice)];
+  alSourceStop(source);
+  alSourcei(source, AL_BUFFER, ALint(al_->buffers[size_t(buffer)]));
+  alSourcef(source, AL_PITCH, pitch);
+  alSourcef(source, AL_GAIN, gain);
+  alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  // The game's sounds are heard where the player is, not placed in the world.
+  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSourcePlay(source);
+  ++started_;
+}
+
+void OpenAlDevice::stop(int voice) {
+  if (voice >= 0 && size_t(voice) < al_->sources.size()) alSourceStop(al_->sources[size_t(voice)]);
+}
+
+void OpenAlDevice::setGain(int voice, float gain) {
+  if (voice >= 0 && size_t(voice) < al_->sources.size())
+    alSourcef(al_->sources[size_t(voice)], AL_GAIN, gain);
+}
+
+bool OpenAlDevice::playing(int voice) {
+  if (voice < 0 || size_t(voice) >= al_->sources.size()) return false;
+  ALint state = AL_STOPPED;
+  alGetSourcei(al_->sources[size_t(voice)], AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+
+bool OpenAlDevice::lost() {
+#ifdef ALC_CONNECTED
+  if (al_->loopback) return false;
+  ALCint connected = 1;
+  alcGetIntegerv(al_->device, ALC_CONNECTED, 1, &connected);
+  return connected == 0;
+#else
+  return false;
+#endif
+}
+
+void OpenAlDevice::render(int16_t* out, int frames) {
+#ifndef __EMSCRIPTEN__
+  if (al_->loopback) al_->renderSamples(al_->device, out, frames);
+#else
+  (void)out;
+  (void)frames;
+#endif
+}
+
+int OpenAlDevice::frequency() const {
+  ALCint value = 0;
+  alcGetIntegerv(al_->device, ALC_FREQUENCY, 1, &value);
+  return value;
+}
+
+int OpenAlDevice::refresh() const {
+  ALCint value = 0;
+  alcGetIntegerv(al_->device, ALC_REFRESH, 1, &value);
+  return value;
+}
+
+}  // namespace dc
