@@ -28,8 +28,10 @@ constexpr SoundEntry kSounds[] = {
     {"fever_start", AudioGroup::effects, 1, false, false, 1},
     {"fever_loop", AudioGroup::music, 1, true, false, 0.7f},
     {"click", AudioGroup::effects, 2, false, true, 0.8f},
+    // Under everything else, so the cuts and coins stay in front.
+    {"music", AudioGroup::music, 1, true, false, 0.35f},
 };
-static_assert(std::size(kSounds) == size_t(GameSound::kClick) + 1);
+static_assert(std::size(kSounds) == size_t(GameSound::kMusic) + 1);
 
 }  // namespace
 

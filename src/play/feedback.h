@@ -26,6 +26,7 @@ enum class GameSound : int {
   kFeverStart,
   kFeverLoop,
   kClick,
+  kMusic,
 };
 
 // Every sound's file name, group, voice limit and whether it loops or

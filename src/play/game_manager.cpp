@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/storage/settings.h"
 #include "platform/time/tween_preset.h"
+#include "play/feedback.h"
 
 namespace dc {
 
@@ -22,6 +23,8 @@ void GameManager::awake() {
 
 void GameManager::start() {
   engine().settings().setInt(kCurrentLevelKey, scene().buildIndex());
+  // The level's music loops until the scene goes, which stops it.
+  playSound(scene(), GameSound::kMusic);
 }
 
 }  // namespace dc

@@ -63,9 +63,9 @@ TEST(GameFeedback, LevelOnesSolutionSoundsEachMomentInOrder) {
   game.open(1);
   playSolution(game, 1, 10);
   const auto played = sounds(game);
-  EXPECT_EQ(runs(played),
-            (std::vector<std::string>{"tap", "whoosh", "cut", "tap", "whoosh", "cut", "tap",
-                                      "whoosh", "cut", "coin_land", "coin_pickup", "door", "win"}));
+  EXPECT_EQ(runs(played), (std::vector<std::string>{"music", "tap", "whoosh", "cut", "tap",
+                                                    "whoosh", "cut", "tap", "whoosh", "cut",
+                                                    "coin_land", "coin_pickup", "door", "win"}));
   std::vector<double> cuts, pickups;
   int landings = 0;
   for (const Played& p : played) {
@@ -109,7 +109,8 @@ TEST(GameFeedback, ADashIntoTheBarrelExplodesThenStings) {
   game.tapWorld(onGround(barrel.x, barrel.z));
   game.seconds(4);
   EXPECT_EQ(game.count({R"("object":"HUD/LosePanel","active":true)"}), 1u);
-  EXPECT_EQ(runs(sounds(game)), (std::vector<std::string>{"tap", "whoosh", "explosion", "sting"}));
+  EXPECT_EQ(runs(sounds(game)),
+            (std::vector<std::string>{"music", "tap", "whoosh", "explosion", "sting"}));
   EXPECT_EQ(game.count({R"("kind":"haptic","pattern":[60])"}), 1u);
 }
 
@@ -125,7 +126,7 @@ TEST(GameFeedback, SoundAndHapticsOffAreTracedMutedAndStartNothing) {
     game.open(1);
     playSolution(game, 1, 10);
     const auto played = sounds(game);
-    ASSERT_EQ(played.size(), 41u);
+    ASSERT_EQ(played.size(), 42u);
     for (const Played& p : played) EXPECT_EQ(p.muted, c.sound == 0) << p.name;
     EXPECT_EQ(game.engine.audio().device().started() > 0, c.sound == 1);
     EXPECT_EQ(game.count({R"("kind":"haptic")"}), 4u);
@@ -142,7 +143,7 @@ TEST(GameFeedback, TurningSoundOffDuringPlayMutesTheNextSound) {
   game.tapWorld(onGround(barrel.x, barrel.z));
   game.frames(1);
   const int64_t started = game.engine.audio().device().started();
-  EXPECT_EQ(started, 2);  // the tap and the whoosh
+  EXPECT_EQ(started, 3);  // the level's music, the tap and the whoosh
   game.engine.settings().setInt("Sound", 0);
   game.seconds(4);
   EXPECT_EQ(game.engine.audio().device().started(), started);
@@ -157,7 +158,7 @@ TEST(GameFeedback, SetOnTheCommandLineMutesTheRun) {
     const char* set;
     size_t muted;
     size_t logged;
-  } cases[] = {{"Sound=0", 41, 0}, {"Sound=7", 0, 1}};
+  } cases[] = {{"Sound=0", 42, 0}, {"Sound=7", 0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.set);
     const auto trace = dir.path() / "trace.jsonl";
@@ -167,7 +168,7 @@ TEST(GameFeedback, SetOnTheCommandLineMutesTheRun) {
                                 trace.string() + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string text = readFile(trace);
-    EXPECT_EQ(linesWith(text, R"("kind":"sound")").size(), 41u);
+    EXPECT_EQ(linesWith(text, R"("kind":"sound")").size(), 42u);
     EXPECT_EQ(linesWith(text, R"("muted":true)").size(), c.muted);
     EXPECT_EQ(linesWith(text, "neither 0 nor 1").size(), c.logged);
   }
