@@ -169,6 +169,20 @@ function installTestHook(Module, game, startedAt) {
   }));
 }
 
+// A hidden tab pauses a game in play. The back gesture pauses (or resumes)
+// instead of leaving while there is a game to pause: the page keeps one
+// history entry of its own, pushed again each time the game takes a back.
+function installPauseHandlers(Module, game) {
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') Module._dashcut_page_hidden(game);
+  });
+  history.pushState({ dashcut: 'playing' }, '');
+  addEventListener('popstate', () => {
+    if (Module._dashcut_back(game)) history.pushState({ dashcut: 'playing' }, '');
+    else history.back();
+  });
+}
+
 const Module = {
   canvas,
   arguments: [...(testMode ? ['--test'] : []), '--locale', locale],
@@ -178,6 +192,7 @@ const Module = {
   printErr: (text) => console.warn(text),
   onGameStarted(game) {
     status.remove();
+    installPauseHandlers(Module, game);
     if (testMode) installTestHook(Module, game, performance.now());
   },
   onGameFailed(reason) {

@@ -11,6 +11,7 @@
 
 #include "app/desktop_session.h"
 #include "app/environment_locale.h"
+#include "hud/pause_menu.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -104,11 +105,27 @@ void onKey(GLFWwindow* w, int key, int, int action, int) {
       break;
     case GLFW_KEY_ESCAPE:
       k = Key::Escape;
+      // Pausing is the HUD's; the key still reaches the game's input as any other.
+      if (action == GLFW_PRESS)
+        if (PauseMenu* pause = PauseMenu::instance.get()) pause->Toggle();
       break;
     default:
       return;
   }
   sessionOf(w).engine->input().pushKey(*k, action == GLFW_PRESS);
+}
+
+// A game the player stops looking at pauses itself; one already paused stays so.
+void pauseWhenHidden() {
+  if (PauseMenu* pause = PauseMenu::instance.get()) pause->Hidden();
+}
+
+void onIconify(GLFWwindow*, int iconified) {
+  if (iconified) pauseWhenHidden();
+}
+
+void onFocus(GLFWwindow*, int focused) {
+  if (!focused) pauseWhenHidden();
 }
 
 bool displayPresent() {
@@ -186,6 +203,8 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
   glfwSetMouseButtonCallback(window.get(), onMouseButton);
   glfwSetCursorPosCallback(window.get(), onCursor);
   glfwSetKeyCallback(window.get(), onKey);
+  glfwSetWindowIconifyCallback(window.get(), onIconify);
+  glfwSetWindowFocusCallback(window.get(), onFocus);
 
   gl::RenderTarget target;
   double last = glfwGetTime();

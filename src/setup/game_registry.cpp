@@ -16,7 +16,12 @@
 #include "effects/trail_manager.h"
 #include "hud/analytics_script.h"
 #include "hud/count_pulse.h"
+#include "hud/first_minute.h"
+#include "hud/last_move.h"
+#include "hud/level_select.h"
 #include "hud/load_level.h"
+#include "hud/pause_menu.h"
+#include "hud/settings_panel.h"
 #include "hud/ui_manager.h"
 #include "hud/win_summary.h"
 #include "platform/core/fields.h"
@@ -51,6 +56,11 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<CollectAnim>("CollectAnim");
   registry.add<CountPulse>("CountPulse");
   registry.add<WinSummary>("WinSummary");
+  registry.add<PauseMenu>("PauseMenu");
+  registry.add<SettingsPanel>("SettingsPanel");
+  registry.add<LevelSelect>("LevelSelect");
+  registry.add<LastMoveWarning>("LastMoveWarning");
+  registry.add<FirstMinuteHand>("FirstMinuteHand");
   registry.add<CutSlash>("CutSlash");
   registry.add<DefeatSink>("DefeatSink");
 }

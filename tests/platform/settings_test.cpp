@@ -78,6 +78,23 @@ TEST_F(SettingsTest, ValuesSurviveARestartAndAbsentKeysReadTheirDefault) {
   EXPECT_EQ(logLines(), 0u);
 }
 
+TEST_F(SettingsTest, ARemovedKeyReadsItsDefaultAfterARestartAndTheOthersStay) {
+  {
+    Settings s = relaunch();
+    s.setInt("Coins", 40);
+    s.setInt("Level", 3);
+    s.removeKey("Coins");
+    s.removeKey("Missing");  // nothing stored: nothing written or traced
+    EXPECT_FALSE(s.hasKey("Coins"));
+  }
+  Settings again = relaunch();
+  EXPECT_FALSE(again.hasKey("Coins"));
+  EXPECT_EQ(again.getInt("Coins", 0), 0);
+  EXPECT_EQ(again.getInt("Level", 1), 3);
+  EXPECT_EQ(count(trace.captured(), R"("kind":"settings","key":"Coins","removed":true)"), 1u);
+  EXPECT_EQ(count(trace.captured(), R"("key":"Missing")"), 0u);
+}
+
 TEST_F(SettingsTest, EveryWriteIsTracedAndLeavesOnlyTheSettingsFile) {
   Settings s = relaunch();
   s.setInt("Level", 2);

@@ -2,7 +2,8 @@
 // contrast of at least 4.5:1 between its glyphs and the pixels right around
 // them, in a picture of each level at its start, during its solution (the
 // combo and fever texts up), on the win panel and on the lose panel (out of
-// moves, and blown up by a barrel), at each screen size of the table.
+// moves, and blown up by a barrel), on the pause panel, the settings panel
+// and the level select, at each screen size of the table.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,7 +26,8 @@ namespace {
 constexpr double kLeastContrast = 4.5;
 
 enum class Play { Idle, Solution, OutOfMoves, Barrel };
-enum class Panel { None, Win, Lose };  // the result panel up by then
+// The panel up by then: a result, or one the HUD's own buttons opened.
+enum class Panel { None, Win, Lose, Pause, Settings, Levels };
 
 struct Moment {
   const char* what;
@@ -43,7 +45,25 @@ constexpr Moment kMoments[] = {
     {"losePanel", Play::OutOfMoves, 1.5, Panel::Lose},
     // The first dash straight at the level's barrel.
     {"barrelLost", Play::Barrel, 4.0, Panel::Lose},
+    {"pausePanel", Play::Idle, 0.6, Panel::Pause},
+    {"settingsPanel", Play::Idle, 0.6, Panel::Settings},
+    {"levelSelect", Play::Idle, 0.6, Panel::Levels},
 };
+
+// The HUD taps that open a moment's panel, as an input script.
+std::string panelTaps(Panel panel) {
+  const std::string pause = R"({"frame": 10, "tapHud": "HUD/MainPanel/PauseButton"})";
+  switch (panel) {
+    case Panel::Pause:
+      return "[" + pause + "]";
+    case Panel::Settings:
+      return "[" + pause + R"(, {"frame": 20, "tapHud": "HUD/PausePanel/Settings"}])";
+    case Panel::Levels:
+      return "[" + pause + R"(, {"frame": 20, "tapHud": "HUD/PausePanel/Levels"}])";
+    default:
+      return "";
+  }
+}
 
 struct ScreenSize {
   const char* what;
@@ -126,6 +146,8 @@ TEST_P(HudContrast, EveryShownTextStandsOutFromWhatIsAroundIt) {
     const std::string tap = R"([{"frame": 2, "tapWorld": [)" + std::to_string(at.x) + ", " +
                             std::to_string(at.y) + ", " + std::to_string(at.z) + "]}]";
     ASSERT_TRUE(parseInputScript(tap, "tap", script, &error)) << error;
+  } else if (const std::string taps = panelTaps(moment.panel); !taps.empty()) {
+    ASSERT_TRUE(parseInputScript(taps, "taps", script, &error)) << error;
   }
   InputPlayer player(std::move(script));
   player.worldToScreen = [&game](Vec3 p) { return worldToScreenPoint(game.engine, p); };
@@ -139,6 +161,13 @@ TEST_P(HudContrast, EveryShownTextStandsOutFromWhatIsAroundIt) {
   }
   if (moment.panel == Panel::Lose) {
     ASSERT_TRUE(game.ui().losePanel->activeInHierarchy());
+  }
+  const char* opened = moment.panel == Panel::Pause      ? "HUD/PausePanel"
+                       : moment.panel == Panel::Settings ? "HUD/SettingsPanel"
+                       : moment.panel == Panel::Levels   ? "HUD/LevelSelect"
+                                                         : nullptr;
+  if (opened) {
+    ASSERT_TRUE(game.scene().find(opened)->activeInHierarchy()) << opened;
   }
 
   glRun().context->makeCurrent();

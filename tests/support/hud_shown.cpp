@@ -8,6 +8,8 @@ std::vector<std::pair<std::string, ScreenRect>> hudShown(Scene& scene) {
   std::vector<std::pair<std::string, ScreenRect>> out;
   for (auto& o : scene.objects()) {
     if (!o->alive() || !o->activeInHierarchy()) continue;
+    // The first minute's hand points at the play on purpose, and goes at the first tap.
+    if (o->path().starts_with("HUD/Hand")) continue;
     const auto* text = o->getComponent<TextLabel>();
     const bool draws = (text && !text->text().empty()) || o->getComponent<HudImage>();
     if (!draws || !o->getComponent<HudRect>()) continue;

@@ -12,7 +12,7 @@
 namespace dc::test {
 
 // Each shown text (with something to say) and image, by its object's path,
-// with its rectangle on the screen.
+// with its rectangle on the screen; the first minute's hand left out.
 std::vector<std::pair<std::string, ScreenRect>> hudShown(Scene& scene);
 
 }  // namespace dc::test

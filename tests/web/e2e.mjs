@@ -345,6 +345,53 @@ async function mouseClickDashes(page) {
   step('a mouse click on the ground dashes the hero');
 }
 
+// Clicks the centre of a HUD object.
+async function clickHud(page, path) {
+  const r = await page.evaluate((p) => globalThis.dashcut.hudRect(p), path);
+  assert.ok(r, `no HUD object ${path}`);
+  await page.mouse.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+const pauseLine = (paused) => (l) => l.kind === 'pause' && l.paused === paused;
+const settingLine = (key, value) => (l) => l.kind === 'settings' && l.key === key &&
+  l.value === value;
+
+// The pause button stops the game's clock and spends no move; the settings
+// panel's Sound switch is stored at once and a reload keeps it; a hidden
+// page pauses the game by itself.
+async function pauseAndSoundOff(context, url, page) {
+  const moves = async () => (await trace(page)).filter(textLine('HUD/MainPanel/Moves')).length;
+  const movesBefore = await moves();
+  await clickHud(page, 'HUD/MainPanel/PauseButton');
+  const paused = await waitForTrace(page, 'the pause', pauseLine(true));
+  await page.waitForTimeout(500);
+  const since = (await trace(page)).filter((l) => l.frame > paused.frame && l.t !== paused.t);
+  assert.deepEqual(since, [], 'game time moved while paused');
+  await clickHud(page, 'HUD/PausePanel/Settings');
+  await clickHud(page, 'HUD/SettingsPanel/Sound');
+  await waitForTrace(page, 'Sound off', settingLine('Sound', 0));
+  await clickHud(page, 'HUD/SettingsPanel/Back');
+  await clickHud(page, 'HUD/PausePanel/Resume');
+  await waitForTrace(page, 'the resume', pauseLine(false));
+  assert.equal(await moves(), movesBefore, 'a control spent a move');
+  step('the pause button pauses the clock, Settings > Sound stores 0, Resume plays on; no move spent');
+
+  await page.evaluate(() => globalThis.dashcut.stored());
+  const reloaded = await openPage(context, `${url}?test=1`);
+  assert.equal((await reloaded.evaluate(() => globalThis.dashcut.settings())).Sound, 0);
+  await waitForTrace(reloaded, '"LEVEL: 2"', textLine('HUD/MainPanel/LevelText', 'LEVEL: 2'));
+  await reloaded.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitForTrace(reloaded, 'the pause of a hidden page', pauseLine(true));
+  await reloaded.evaluate(() => {
+    delete document.visibilityState;
+  });
+  step('after a reload Sound is still 0; the page hidden pauses the game');
+  return reloaded;
+}
+
 // Once loaded, the page plays without the network.
 async function playsOffline(context, url, page) {
   await page.evaluate(() => navigator.serviceWorker.ready);
@@ -410,6 +457,7 @@ async function main() {
     await hudKeepsToTheSafeArea(page);
     page = await reloadKeepsProgress(context, server.url, page);
     await mouseClickDashes(page);
+    page = await pauseAndSoundOff(context, server.url, page);
     page = await soundOffSurvivesReload(context, server.url, page);
     page = await playsOffline(context, server.url, page);
     await damagedSettingsReadAsDefaults(context, server.url, page);

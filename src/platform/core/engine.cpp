@@ -57,6 +57,8 @@ int64_t Engine::frame() const {
 
 void Engine::loadScene(int buildIndex) {
   pendingLoad_ = buildIndex;
+  // A paused engine loads nothing; whoever leaves the scene has left the pause.
+  paused_ = false;
 }
 
 bool Engine::loadSceneNow(const std::filesystem::path& file, int buildIndex, std::string* error) {
@@ -88,6 +90,7 @@ void Engine::unloadScene() {
 }
 
 void Engine::startScene(std::unique_ptr<Scene> scene) {
+  paused_ = false;
   scene_ = std::move(scene);
   for (const Service& service : services_)
     if (auto system = service.make(*scene_)) scene_->addSystem(std::move(system));
@@ -97,6 +100,15 @@ void Engine::startScene(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::runFrame(double unscaledSeconds) {
+  // Decided once, at the frame's start: a resume pressed during a paused
+  // frame lets the next frame run, as a pause pressed during play stops it.
+  if (paused_ && scene_) {
+    Time::beginPausedFrame(unscaledSeconds);
+    trace_.setClock(Time::frameCount(), Time::clock(), Time::unscaledClock());
+    input_.beginFrame();
+    for (auto& s : scene_->systems()) s->frameInput();
+    return;
+  }
   Time::beginFrame(unscaledSeconds);
   trace_.setClock(Time::frameCount(), Time::clock(), Time::unscaledClock());
   // Only a load asked for before this frame happens in it: one asked by a HUD

@@ -14,6 +14,12 @@
 //   6. sequences whose wait is over run their next step, then the scene
 //      systems' frame end (poses, particles) reads the final transforms;
 //   7. objects destroyed during the frame are freed.
+//
+// A paused engine runs only step 1 of each frame: the HUD still lays out,
+// draws and takes its presses, while game time, per-frame steps, physics,
+// tweens, sequences and scene loads wait (and `afterFrame` is not called, so
+// a paused run traces no frames of its own). Pausing or resuming applies from
+// the next frame; asking for a scene load resumes.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +120,8 @@ class Engine {
 
   // Runs one frame of `unscaledSeconds` (capped at 1/3 s).
   void runFrame(double unscaledSeconds);
+  bool paused() const { return paused_; }
+  void setPaused(bool paused) { paused_ = paused; }
   int64_t frame() const;
 
   // Called at the end of every frame (the headless runner traces watched
@@ -150,6 +158,7 @@ class Engine {
   std::optional<int> pendingLoad_;
   std::string loadError_;
   double physicsAccumulator_ = 0;
+  bool paused_ = false;
 };
 
 }  // namespace dc

@@ -28,6 +28,9 @@ class Input {
   // "Horizontal" and "Vertical", in [-1, 1]: the arrow keys and WASD, or
   // values set directly; any other name reads 0.
   float axis(std::string_view name) const;
+  // Takes this frame's press away from everything that reads it later in the
+  // frame: a HUD control that swallows its press leaves no tap for the game.
+  void consumePress() { pressBegan_ = false; }
 
   // --- for the window and the runner
   void pushPointerMove(Vec2 p);

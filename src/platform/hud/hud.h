@@ -82,6 +82,8 @@ class Canvas : public Component {
   // Where a point of the canvas (canvas units, origin bottom-left, y up) is on
   // the screen (pixels, origin top-left, y down).
   Vec2 toScreen(Vec2 canvasPoint) const;
+  // The canvas point at a screen point: the inverse of toScreen.
+  Vec2 fromScreen(Vec2 screenPoint) const;
   // The safe area the canvas covers, in screen pixels.
   ScreenRect safeArea() const;
   MatchMode matchMode() const;
@@ -191,14 +193,17 @@ class HudImage : public Component {
 // the HUD's object, component "UiManager", operation "Continue". Components
 // offer operations by name with FieldList::operation; the binding is checked
 // when the level loads. Only a button whose object is active in the hierarchy
-// (on a shown panel) takes a press, and the press is not used up: the game
-// sees it as a tap as well.
+// (on a shown panel) takes a press. By default the press is not used up: the
+// game sees it as a tap as well (the result panels' buttons rely on that).
+// A button with `swallowsTap` consumes it, so the game reads no tap that
+// frame: a pause or settings control never spends a move.
 class Button : public Component {
  public:
   Ref<GameObject> target;
   std::string component;
   std::string operation;
   bool interactable = true;
+  bool swallowsTap = false;
 
   static void declareFields(FieldList<Button>& f);
   // Refuses a binding that names no registered component, no operation of

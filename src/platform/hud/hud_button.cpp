@@ -25,6 +25,7 @@ void Button::declareFields(FieldList<Button>& f) {
   f.add("component", &Button::component);
   f.add("operation", &Button::operation);
   f.add("interactable", &Button::interactable);
+  f.add("swallowsTap", &Button::swallowsTap);
 }
 
 std::string Button::validateFields() {

@@ -92,6 +92,11 @@ Vec2 Canvas::toScreen(Vec2 canvasPoint) const {
   return {safeMin_.x + canvasPoint.x * scale_, safeMin_.y + safeSize_.y - canvasPoint.y * scale_};
 }
 
+Vec2 Canvas::fromScreen(Vec2 p) const {
+  ensureRefreshed();
+  return {(p.x - safeMin_.x) / scale_, (safeMin_.y + safeSize_.y - p.y) / scale_};
+}
+
 ScreenRect Canvas::safeArea() const {
   ensureRefreshed();
   return {safeMin_, safeMin_ + safeSize_};

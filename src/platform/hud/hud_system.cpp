@@ -37,10 +37,16 @@ void HudSystem::sceneStarted() {
 void HudSystem::frameInput() {
   Engine& engine = scene_.engine();
   if (engine.screenSize() != screen_ || engine.safeArea() != safeArea_) relayout();
-  const Input& input = engine.input();
+  Input& input = engine.input();
   if (!input.pressBegan()) return;
-  // The press stays in Input: the game reads it as a tap in the same frame.
-  if (Button* b = buttonAt(input.pointerPosition())) b->press();
+  Button* b = buttonAt(input.pointerPosition());
+  if (!b) return;
+  // Taken before the call: the operation may destroy the button. Unless the
+  // button swallows it, the press stays in Input and the game reads it as a
+  // tap in the same frame.
+  const bool swallow = b->swallowsTap;
+  b->press();
+  if (swallow) input.consumePress();
 }
 
 Button* HudSystem::buttonAt(Vec2 point) const {

@@ -169,6 +169,15 @@ void Settings::setInt(std::string_view key, int32_t value) {
   write();
 }
 
+void Settings::removeKey(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  warnedRange_.erase(std::string(key));
+  trace_.line("settings").str("key", key).boolean("removed", true);
+  write();
+}
+
 void Settings::read() {
   std::error_code ec;
   if (fs::status(file_, ec).type() == fs::file_type::not_found) return;  // first launch

@@ -43,6 +43,10 @@ class Settings {
   int32_t getIntInRange(std::string_view key, int32_t defaultValue, int32_t min, int32_t max);
   // Stores and writes the file; the trace gets a `settings` line.
   void setInt(std::string_view key, int32_t value);
+  // Forgets a key, so it reads as its default again, and writes the file when
+  // it was there; the trace gets a `settings` line with "removed". A key that
+  // is not stored changes nothing.
+  void removeKey(std::string_view key);
 
   const std::filesystem::path& file() const { return file_; }
   // Goes up at every change: a reader that keeps a value reads it again

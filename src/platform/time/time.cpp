@@ -52,6 +52,14 @@ void Time::beginFrame(double unscaled) {
   clock_ += scaledDelta_;
 }
 
+void Time::beginPausedFrame(double unscaled) {
+  const double d = std::isfinite(unscaled) ? std::clamp(unscaled, 0.0, kMaxFrame) : 0.0;
+  ++frame_;
+  unscaledDelta_ = d;
+  scaledDelta_ = 0;
+  unscaledClock_ += d;
+}
+
 void Time::traceScale() {
   if (trace_) trace_->timescale(exact(timeScale_), exact(fixedDelta_));
 }

@@ -47,6 +47,10 @@ class Time {
   static void reset(Trace* trace);
   // Starts a frame of `unscaled` seconds (capped): advances both clocks.
   static void beginFrame(double unscaled);
+  // Starts a frame of a paused game: the frame count and the unscaled clock
+  // advance, game time does not (its delta is 0) and the time scale is left
+  // as it is, so a slow motion under way goes on from where it stood.
+  static void beginPausedFrame(double unscaled);
 
  private:
   static void traceScale();
