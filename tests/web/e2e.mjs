@@ -232,7 +232,7 @@ async function winByTouchHeard(context, page, levelStart) {
   const { started, vibrations } = await heard(page);
   const sounds = (await trace(page)).filter((l) => l.kind === 'sound');
   assert.deepEqual([...new Set(sounds.map((l) => l.name))],
-    ['tap', 'whoosh', 'cut', 'coin_land', 'coin_pickup', 'door', 'win']);
+    ['music', 'tap', 'whoosh', 'cut', 'coin_land', 'coin_pickup', 'door', 'win']);
   assert.ok(sounds.every((l) => !l.muted));
   assert.ok(started >= 10, `only ${started} sources started`);
   const haptics = (await trace(page)).filter((l) => l.kind === 'haptic').map((l) => l.pattern);
