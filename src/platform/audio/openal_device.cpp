@@ -54,9 +54,15 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(const char* name, int voices, s
     if (error) *error = alcError(nullptr, "no audio device could be opened");
     return nullptr;
   }
-  handles->context = alcCreateContext(handles->device, nullptr);
+  return withContext(std::move(handles), nullptr, "the audio device", voices, error);
+}
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::withContext(std::unique_ptr<Handles> handles,
+                                                        const int* attributes, const char* what,
+                                                        int voices, std::string* error) {
+  handles->context = alcCreateContext(handles->device, attributes);
   if (!handles->context || !alcMakeContextCurrent(handles->context)) {
-    if (error) *error = alcError(handles->device, "the audio device gave no context");
+    if (error) *error = alcError(handles->device, (std::string(what) + " gave no context").c_str());
     if (handles->context) alcDestroyContext(handles->context);
     alcCloseDevice(handles->device);
     return nullptr;
@@ -97,16 +103,7 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::openLoopback(int sampleRate, int voi
                                ALC_FREQUENCY,
                                sampleRate,
                                0};
-  handles->context = alcCreateContext(handles->device, attributes);
-  if (!handles->context || !alcMakeContextCurrent(handles->context)) {
-    if (error) *error = alcError(handles->device, "the loopback device gave no context");
-    if (handles->context) alcDestroyContext(handles->context);
-    alcCloseDevice(handles->device);
-    return nullptr;
-  }
-  std::unique_ptr<OpenAlDevice> device(new OpenAlDevice(std::move(handles)));
-  if (!device->makeSources(voices, error)) return nullptr;
-  return device;
+  return withContext(std::move(handles), attributes, "the loopback device", voices, error);
 #endif
 }
 

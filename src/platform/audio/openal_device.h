@@ -39,6 +39,11 @@ class OpenAlDevice : public AudioDevice {
  private:
   struct Handles;
   explicit OpenAlDevice(std::unique_ptr<Handles> handles);
+  // The context on an opened device (with `attributes`, null for the
+  // device's own) and the voices; `what` names the device in an error.
+  static std::unique_ptr<OpenAlDevice> withContext(std::unique_ptr<Handles> handles,
+                                                   const int* attributes, const char* what,
+                                                   int voices, std::string* error);
   bool makeSources(int voices, std::string* error);
   std::unique_ptr<Handles> al_;
 };
