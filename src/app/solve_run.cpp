@@ -111,6 +111,12 @@ bool SolveEngine::ready(std::string* error) const {
   return false;
 }
 
+bool SolveEngine::loadLevel(std::string* error) {
+  Engine& e = engine();
+  if (!parsed_) parsed_ = LevelLoader::readScene(e, level_.sceneFile, error);
+  return parsed_ && e.loadSceneNow(parsed_, level_.buildIndex, error);
+}
+
 LevelRun::LevelRun(SolveEngine& engine)
     : solve_(engine), engine_(engine.engine()), level_(engine.level()) {}
 
@@ -126,7 +132,7 @@ bool LevelRun::load(std::string* error) {
   Time::reset(&engine_.trace());
   std::error_code ec;
   std::filesystem::remove(engine_.analytics().outbox(), ec);
-  if (!engine_.loadSceneNow(level_.sceneFile, level_.buildIndex, error)) return false;
+  if (!solve_.loadLevel(error)) return false;
   runFrame();
   if (!hero()) {
     *error = level_.sceneFile.string() + ": the level has no hero (no TapController)";

@@ -18,6 +18,7 @@
 #include "app/input_script.h"
 #include "app/scratch_dir.h"
 #include "platform/base/math.h"
+#include "platform/level/level_loader.h"
 
 namespace dc {
 
@@ -71,8 +72,9 @@ class SolveScratch {
 };
 
 // A worker's engine, set up for the game once and kept from attempt to
-// attempt: from the second attempt on, the level's models come from the
-// engine's cache instead of being parsed again, which is most of a load.
+// attempt: from the second attempt on, the level is built from the file read
+// by the first, its models come from the engine's cache instead of being
+// parsed again and its navmesh is the one baked the first time.
 class SolveEngine {
  public:
   // `dataDir` holds the attempts' settings and events.
@@ -85,9 +87,13 @@ class SolveEngine {
   const SolveLevel& level() const { return level_; }
   // False when the build list does not read.
   bool ready(std::string* error) const;
+  // Puts the level's start in the engine for its next frame, as
+  // Engine::loadSceneNow does from the file; false with the message in `error`.
+  bool loadLevel(std::string* error);
 
  private:
   SolveLevel level_;
+  ParsedScene parsed_;
   std::unique_ptr<GameSession> session_;
   std::string error_;
 };

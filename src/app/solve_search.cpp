@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "app/solve_candidates.h"
+#include "app/solve_workers.h"
 
 namespace dc {
 
@@ -41,8 +42,8 @@ void lowerTo(std::atomic<size_t>& value, size_t candidate) {
 // Each worker takes the next plan in order. A win ends the batch for the
 // plans after it, but every plan before it still runs, so the win reported
 // is the first in plan order whatever the number of workers.
-Batch runBatch(const SolveLevel& level, const std::vector<std::vector<Vec3>>& plans, int jobs,
-               Clock::time_point deadline, const SolveScratch& dirs) {
+Batch runBatch(SolveWorkers& workers, const std::vector<std::vector<Vec3>>& plans,
+               Clock::time_point deadline) {
   Batch batch;
   batch.results.resize(plans.size());
   batch.ran.assign(plans.size(), 0);
@@ -50,10 +51,7 @@ Batch runBatch(const SolveLevel& level, const std::vector<std::vector<Vec3>>& pl
   std::atomic<size_t> next{0};
   std::atomic<size_t> firstWin{kNone};
   std::atomic<bool> timedOut{false};
-  auto work = [&](size_t worker) {
-    // Made in the thread that plays it: the engine's clock and the game's
-    // single instances belong to the thread.
-    SolveEngine engine(level, dirs[worker]);
+  workers.run([&](SolveEngine& engine) {
     for (;;) {
       const size_t i = next.fetch_add(1);
       if (i >= plans.size() || i > firstWin.load()) return;
@@ -65,12 +63,7 @@ Batch runBatch(const SolveLevel& level, const std::vector<std::vector<Vec3>>& pl
       batch.ran[i] = 1;
       if (batch.results[i].end == RunEnd::Cleared) lowerTo(firstWin, i);
     }
-  };
-  const size_t workers = std::min(size_t(jobs), plans.size());
-  std::vector<std::thread> threads;
-  for (size_t w = 1; w < workers; ++w) threads.emplace_back(work, w);
-  work(0);
-  for (auto& t : threads) t.join();
+  });
   batch.firstWin = firstWin.load();
   // A deadline that struck after the win mattered only for plans after it.
   batch.timedOut = timedOut.load() && batch.firstWin == kNone;
@@ -118,13 +111,21 @@ constexpr Pass kPasses[] = {{6, 8}, {30, 24}, {120, 60}, {300, 0}};
 class Search {
  public:
   Search(const SolveLevel& level, int jobs, Clock::time_point deadline, SearchReport& report)
-      : level_(level), jobs_(jobs), deadline_(deadline), report_(report), dirs_(jobs) {}
+      : deadline_(deadline), report_(report), dirs_(jobs) {
+    if (dirs_.made()) workers_.emplace(level, dirs_, jobs);
+  }
 
-  bool ready() const { return dirs_.made(); }
+  bool ready() const { return workers_.has_value(); }
+  // The level played to its first tap, whatever the time.
   PlanResult root() {
-    SolveEngine engine(level_, dirs_[0]);
+    PlanResult result;
+    std::atomic<bool> played{false};
+    workers_->run([&](SolveEngine& engine) {
+      if (played.exchange(true)) return;
+      result = playPlan(engine, {});
+    });
     ++report_.simulated;
-    return playPlan(engine, {});
+    return result;
   }
   // The first win of the pass in sequence order with at most `maxTaps`.
   std::optional<PlanResult> pass(const Pass& pass, const LevelState& start, int maxTaps);
@@ -136,11 +137,10 @@ class Search {
   std::vector<Node> grow(const Pass& pass, const std::vector<std::vector<Vec3>>& plans,
                          const std::vector<const PlanResult*>& results, int taps);
 
-  const SolveLevel& level_;
-  int jobs_;
   Clock::time_point deadline_;
   SearchReport& report_;
   SolveScratch dirs_;
+  std::optional<SolveWorkers> workers_;
   std::map<std::string, PlanResult> played_;
   std::map<std::string, int> reached_;  // state key -> fewest taps, within a pass
 };
@@ -158,7 +158,7 @@ std::vector<const PlanResult*> Search::play(const std::vector<std::vector<Vec3>>
       freshAt.push_back(i);
     }
   }
-  Batch batch = runBatch(level_, fresh, jobs_, deadline_, dirs_);
+  Batch batch = runBatch(*workers_, fresh, deadline_);
   report_.timedOut = report_.timedOut || batch.timedOut;
   for (size_t k = 0; k < fresh.size(); ++k) {
     if (!batch.ran[k]) continue;

@@ -4,6 +4,9 @@
 // attempt as a fresh one would.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -88,6 +91,54 @@ TEST(Solve, ABudgetNoSequenceCanMeetExitsOneSayingSo) {
   EXPECT_NE(solve.err.find(" of 4 enemies"), std::string::npos) << solve.err;
   EXPECT_TRUE(solve.out.empty());
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// scripts/solve on level 1 (won in 3 taps) over a folder of committed
+// solutions: a committed file is replaced by a win of as few taps or fewer,
+// never by one of more; a search cut short by its time leaves it too.
+TEST(Solve, TheScriptNeverReplacesACommittedSolutionByOneOfMoreTaps) {
+  auto taps = [](int n) {
+    std::string text = "[\n";
+    for (int i = 0; i < n; ++i)
+      text += "  {\"frame\": " + std::to_string(2 + 19 * i) + ", \"tapWorld\": [0, 2.78, 9]}" +
+              (i + 1 < n ? ",\n" : "\n");
+    return text + "]\n";
+  };
+  struct Case {
+    const char* what;
+    int committedTaps;
+    const char* options;
+    int status;
+    bool replaced;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"committed with fewer taps", 2, "", 1, false, "kept "},
+      {"committed with more taps", 4, "", 0, true, "wrote 1 of 1 solutions"},
+      {"out of time", 3, "--max-seconds 0.001", 1, false, "left as it was"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto solutions = dir.path() / "solutions";
+    std::filesystem::create_directories(solutions);
+    const auto file = solutions / "1.json";
+    const std::string committed = taps(c.committedTaps);
+    std::ofstream(file) << committed;
+    const auto err = dir.path() / "stderr";
+    const std::string command =
+        "DASHCUT=" + std::string(DASHCUT_BINARY) + " SOLUTIONS=" + solutions.string() +
+        " LEVELS=1 " DASHCUT_SOURCE_ASSETS "/../scripts/solve " + c.options + " 2>" + err.string();
+    const int status = std::system(command.c_str());
+    const std::string said = readFile(err);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.what << ": " << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
+    const std::string now = readFile(file);
+    if (c.replaced)
+      EXPECT_EQ(std::count(now.begin(), now.end(), '{'), 3) << c.what << ": " << now;
+    else
+      EXPECT_EQ(now, committed) << c.what;
+  }
 }
 
 TEST(Solve, RefusesBadOptions) {

@@ -460,6 +460,42 @@ TEST(LevelLoader, TemplatesAreReadOncePerEngine) {
   EXPECT_NE(error.find("required reference is not set"), std::string::npos) << error;
 }
 
+// A level restarted from its kept description: built again and again with
+// nothing read from disk, each build a scene of its own objects.
+TEST(LevelLoader, AParsedSceneBuildsItsSceneAgainWithoutItsFile) {
+  test::TempDir assets;
+  const fs::path file = assets.path() / "scenes/kept.json";
+  writeFile(file, scene(R"({"id": "hero", "name": "Hero", "components": [
+                             {"type": "Marker", "fields": {"label": "as read"}}]},
+                           {"id": "flag", "name": "Flag", "components": [
+                             {"type": "Needy", "fields": {"target": "hero"}}]})"));
+  Levels levels(assets.path());
+  std::string error;
+  const ParsedScene parsed = LevelLoader::readScene(levels.engine, "scenes/kept.json", &error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed.label(), "scenes/kept.json");
+  // What the file says now no longer matters, nor whether it is there.
+  writeFile(
+      file,
+      scene(R"({"id": "hero", "components": [{"type": "Marker", "fields": {"label": "bad"}}]})"));
+  fs::remove(file);
+
+  for (int build = 0; build < 2; ++build) {
+    ASSERT_TRUE(levels.engine.loadSceneNow(parsed, 2, &error)) << error;
+    levels.engine.runFrame(1.0 / 60);
+    Scene& s = *levels.engine.scene();
+    EXPECT_EQ(s.buildIndex(), 2);
+    EXPECT_EQ(s.path(), "scenes/kept.json");
+    GameObject* hero = s.find("Hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(component<Marker>(s, "Hero").label, "as read") << "build " << build;
+    EXPECT_EQ(component<Needy>(s, "Flag").target.get(), hero);
+  }
+  // A file that is not there is refused by the reading half, by name.
+  EXPECT_FALSE(LevelLoader::readScene(levels.engine, "scenes/kept.json", &error));
+  EXPECT_NE(error.find("scenes/kept.json"), std::string::npos) << error;
+}
+
 TEST(LevelLoader, RunTimeClonesOfACachedTemplateReferToThemselves) {
   Levels levels;
   Scene& s = levels.start("scenes/instances.json");

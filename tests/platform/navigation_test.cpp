@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
 #include "platform/core/scene.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navigation.h"
+#include "platform/navigation/navmesh_cache.h"
 #include "platform/physics/physics.h"
 #include "platform/time/time.h"
 #include "support/engine_fixture.h"
@@ -206,6 +208,97 @@ TEST_F(NavigationTest, MalformedNavmeshBytesAreRefusedNotTrusted) {
     EXPECT_EQ(loadNavMesh(bytes, &error), nullptr) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
   }
+}
+
+// Paths of `b` as `a` gives them, corner for corner.
+void expectSamePaths(const NavMesh& a, const NavMesh& b) {
+  const std::pair<Vec3, Vec3> queries[] = {
+      {{-10, 0, 0}, {10, 0, 0}}, {{-18, 0, -8}, {18, 0, 8}}, {{0, 0, 8}, {30, 0, 0}}};
+  for (auto [from, to] : queries) {
+    NavPath pa, pb;
+    ASSERT_TRUE(a.findPath(from, to, pa));
+    ASSERT_TRUE(b.findPath(from, to, pb));
+    EXPECT_EQ(pa.complete, pb.complete);
+    EXPECT_EQ(pa.corners, pb.corners);
+  }
+}
+
+TEST_F(NavigationTest, ASecondBakeOfTheSameGroundTakesTheEnginesKeptMesh) {
+  ground();
+  GameObject& w = wall();
+  Navigation& nav = *Navigation::of(scene());
+  const NavMesh* first = &bake();
+  EXPECT_EQ(&bake(), first);
+  EXPECT_EQ(f.engine.navMeshes().size(), 1u);
+  // What the cache hands out is what a bake of its own gives.
+  auto fresh = bakeNavMesh(nav.gatherInput(), nav.settings, nullptr);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(first->toBytes(), fresh->toBytes());
+  expectSamePaths(*fresh, *first);
+  // The obstacle moved: the mesh of the new ground.
+  w.setPosition({3, 1, -2});
+  const NavMesh* moved = &bake();
+  EXPECT_NE(moved, first);
+  EXPECT_NE(moved->toBytes(), first->toBytes());
+}
+
+TEST_F(NavigationTest, TheNavmeshCacheBakesAnewWhenAnyBitOfItsInputDiffers) {
+  ground();
+  wall();
+  const NavBakeInput input = Navigation::of(scene())->gatherInput();
+  const NavBakeSettings settings;
+  NavMeshCache cache;
+  std::string error;
+  const std::shared_ptr<const NavMesh> kept = cache.bake(input, settings, &error);
+  ASSERT_TRUE(kept) << error;
+  ASSERT_FALSE(input.obstacles.empty());
+
+  struct Case {
+    const char* what;
+    std::function<void(NavBakeInput&, NavBakeSettings&)> change;
+  };
+  const Case cases[] = {
+      {"a point one float step over",
+       [](auto& in, auto&) { in.walkable[0].x = std::nextafter(in.walkable[0].x, 1e9f); }},
+      {"the sign of a zero",
+       [](auto& in, auto&) {
+         for (Vec3& p : in.walkable)
+           if (p.y == 0) p.y = -0.0f;
+       }},
+      {"a triangle fewer", [](auto& in, auto&) { in.walkable.resize(in.walkable.size() - 3); }},
+      {"no obstacle", [](auto& in, auto&) { in.obstacles.clear(); }},
+      {"an obstacle's outline", [](auto& in, auto&) { in.obstacles[0].outline[0].x += 0.5f; }},
+      {"an obstacle's top", [](auto& in, auto&) { in.obstacles[0].maxY += 1; }},
+      {"the cell size", [](auto&, auto& s) { s.cellSize = 0.2f; }},
+      {"the agent's radius", [](auto&, auto& s) { s.agentRadius = 0.5f; }},
+  };
+  for (const Case& c : cases) {
+    NavBakeInput in = input;
+    NavBakeSettings s = settings;
+    c.change(in, s);
+    const std::shared_ptr<const NavMesh> changed = cache.bake(in, s, &error);
+    ASSERT_TRUE(changed) << c.what << ": " << error;
+    EXPECT_NE(changed, kept) << c.what;
+    EXPECT_EQ(cache.bake(in, s, &error), changed) << c.what;
+    // The first input keeps its own mesh beside the new one.
+    EXPECT_EQ(cache.bake(input, settings, &error), kept) << c.what;
+  }
+
+  // A failure is not kept: asking again gives the reason again.
+  const size_t size = cache.size();
+  error.clear();
+  EXPECT_EQ(cache.bake(NavBakeInput{}, settings, &error), nullptr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(cache.size(), size);
+
+  // The least recently used mesh makes room for new ones.
+  for (size_t i = 0; i < NavMeshCache::kCapacity; ++i) {
+    NavBakeSettings s = settings;
+    s.agentHeight = 2.0f + 0.1f * float(i + 1);
+    ASSERT_TRUE(cache.bake(input, s, &error)) << error;
+  }
+  EXPECT_EQ(cache.size(), NavMeshCache::kCapacity);
+  EXPECT_NE(cache.bake(input, settings, &error), kept);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_system.h"
 #include "platform/level/level_loader.h"
+#include "platform/navigation/navmesh_cache.h"
 #include "platform/render_data/model.h"
 #include "platform/storage/analytics.h"
 #include "platform/storage/settings.h"
@@ -33,6 +34,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), log_(trace_) {
   haptics_ = std::make_unique<Haptics>(log_, trace_, *settings_);
   templates_ = std::make_unique<TemplateCache>(*this);
   models_ = std::make_unique<ModelCache>(config_.assetsDir);
+  navMeshes_ = std::make_unique<NavMeshCache>();
   registerBuiltinComponents(components_);
 }
 
@@ -63,6 +65,13 @@ void Engine::loadScene(int buildIndex) {
 
 bool Engine::loadSceneNow(const std::filesystem::path& file, int buildIndex, std::string* error) {
   auto scene = LevelLoader::loadScene(*this, file, buildIndex, error);
+  if (!scene) return false;
+  pendingScene_ = std::move(scene);
+  return true;
+}
+
+bool Engine::loadSceneNow(const ParsedScene& parsed, int buildIndex, std::string* error) {
+  auto scene = LevelLoader::buildScene(*this, parsed, buildIndex, error);
   if (!scene) return false;
   pendingScene_ = std::move(scene);
   return true;

@@ -46,6 +46,8 @@ class Analytics;
 class Audio;
 class Haptics;
 class ModelCache;
+class NavMeshCache;
+class ParsedScene;
 class Scene;
 class SceneSystem;
 class Settings;
@@ -82,6 +84,7 @@ class Engine {
   ComponentRegistry& components() { return components_; }
   TemplateCache& templates() { return *templates_; }
   ModelCache& models() { return *models_; }
+  NavMeshCache& navMeshes() { return *navMeshes_; }
   const EngineConfig& config() const { return config_; }
   Vec2 screenSize() const { return config_.screen; }
   void setScreenSize(Vec2 size) { config_.screen = size; }
@@ -102,6 +105,8 @@ class Engine {
   // Loads a scene now (before the first frame, from the command line); a file
   // that breaks the level contract is refused with the message in `error`.
   bool loadSceneNow(const std::filesystem::path& file, int buildIndex, std::string* error);
+  // The same from a file read before (LevelLoader::readScene), without reading it again.
+  bool loadSceneNow(const ParsedScene& parsed, int buildIndex, std::string* error);
   // Starts an empty scene at once (tests, benchmarks): objects and components added
   // to it register as they come.
   Scene& startEmptyScene(int buildIndex = 1, std::string name = "empty");
@@ -147,6 +152,9 @@ class Engine {
   // Engine-wide, not per scene: the scene being loaded has no services yet,
   // and every model it places must still be read only once.
   std::unique_ptr<ModelCache> models_;
+  // Engine-wide for the same reason: a level started again bakes the ground
+  // it baked before.
+  std::unique_ptr<NavMeshCache> navMeshes_;
   std::vector<std::string> buildList_;
   struct Service {
     std::string name;

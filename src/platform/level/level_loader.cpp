@@ -596,6 +596,11 @@ Template TemplateCache::get(const std::string& path, std::string* error) {
 
 std::unique_ptr<Scene> LevelLoader::loadScene(Engine& engine, const fs::path& file, int buildIndex,
                                               std::string* error) {
+  const ParsedScene parsed = readScene(engine, file, error);
+  return parsed ? buildScene(engine, parsed, buildIndex, error) : nullptr;
+}
+
+ParsedScene LevelLoader::readScene(Engine& engine, const fs::path& file, std::string* error) {
   const std::string label = file.generic_string();
   fs::path path = file;
   if (!file.is_absolute()) {
@@ -603,17 +608,29 @@ std::unique_ptr<Scene> LevelLoader::loadScene(Engine& engine, const fs::path& fi
     auto resolved = resolveAsset(engine.config().assetsDir, label, &problem);
     if (!resolved) {
       setError(error, label + ": " + problem);
-      return nullptr;
+      return {};
     }
     path = *resolved;
   }
-  TemplateData data;
+  auto data = std::make_shared<TemplateData>();
   std::string problem;
-  if (!readFile(engine, path, label, false, data, problem, nullptr)) {
+  if (!readFile(engine, path, label, false, *data, problem, nullptr)) {
     setError(error, problem);
+    return {};
+  }
+  ParsedScene parsed;
+  parsed.data_ = std::move(data);
+  parsed.label_ = label;
+  return parsed;
+}
+
+std::unique_ptr<Scene> LevelLoader::buildScene(Engine& engine, const ParsedScene& parsed,
+                                               int buildIndex, std::string* error) {
+  if (!parsed) {
+    setError(error, "no scene file was read");
     return nullptr;
   }
-  return buildChecked(engine, data, buildIndex, label, error);
+  return buildChecked(engine, *parsed.data_, buildIndex, parsed.label_, error);
 }
 
 bool LevelLoader::checkFile(Engine& engine, const fs::path& file, std::string* error) {

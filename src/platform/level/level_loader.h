@@ -67,6 +67,23 @@ class TemplateCache {
   std::vector<std::string> loading_;
 };
 
+// A scene file read and checked once, kept to build its scene again and again
+// without reading the file (a level restarted many times: the solver's
+// attempts). Built in the engine that read it: it names that engine's
+// component types and templates.
+class ParsedScene {
+ public:
+  ParsedScene() = default;
+  explicit operator bool() const { return data_ != nullptr; }
+  // The file as loadScene names it in messages and as the scene's path.
+  const std::string& label() const { return label_; }
+
+ private:
+  friend class LevelLoader;
+  std::shared_ptr<const TemplateData> data_;
+  std::string label_;
+};
+
 class LevelLoader {
  public:
   // Builds a scene from a file: a relative path is read inside assets/, an
@@ -75,6 +92,13 @@ class LevelLoader {
   // engine starts the scene. Null, with the message in `error`, when refused.
   static std::unique_ptr<Scene> loadScene(Engine& engine, const std::filesystem::path& file,
                                           int buildIndex, std::string* error);
+  // loadScene in two halves: the file read and checked, kept; then its scene
+  // built, as often as needed, each time what loadScene gives for the file.
+  // Either half refuses (empty, null) with the message in `error`.
+  static ParsedScene readScene(Engine& engine, const std::filesystem::path& file,
+                               std::string* error);
+  static std::unique_ptr<Scene> buildScene(Engine& engine, const ParsedScene& parsed,
+                                           int buildIndex, std::string* error);
   // Checks a file as loadScene does, keeping nothing (`dashcut check`);
   // false with the message in `error` when refused.
   static bool checkFile(Engine& engine, const std::filesystem::path& file, std::string* error);

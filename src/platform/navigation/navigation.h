@@ -106,8 +106,10 @@ class Navigation : public SceneSystem {
 
   NavBakeSettings settings;
 
-  // Bakes from the scene's walkable and obstacle colliders as they are now.
-  // A scene with no walkable collider has no navmesh, and that is not an error.
+  // Bakes from the scene's walkable and obstacle colliders as they are now,
+  // or takes the mesh the engine baked before from the very same input
+  // (Engine::navMeshes). A scene with no walkable collider has no navmesh,
+  // and that is not an error.
   bool bake(std::string* error = nullptr);
   // Reads what the desktop build baked for this scene (`dashcut navmesh`
   // writes it): the level start of the phone build, which cannot bake. A
@@ -121,7 +123,8 @@ class Navigation : public SceneSystem {
 
  private:
   Scene& scene_;
-  std::unique_ptr<NavMesh> mesh_;
+  // Shared with the engine's cache: a query answers alike whatever was asked before.
+  std::shared_ptr<const NavMesh> mesh_;
 };
 
 }  // namespace dc

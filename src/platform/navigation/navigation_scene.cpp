@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/navigation/navigation.h"
+#include "platform/navigation/navmesh_cache.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/file_read.h"
 
@@ -87,7 +88,7 @@ bool Navigation::bake(std::string* error) {
   const NavBakeInput in = gatherInput();
   if (in.walkable.empty()) return true;
   std::string why;
-  mesh_ = bakeNavMesh(in, settings, &why);
+  mesh_ = scene_.engine().navMeshes().bake(in, settings, &why);
   if (mesh_) return true;
   // A level that bakes nothing walks nowhere; say so and play on.
   scene_.engine().log().line("navmesh: " + why);

@@ -26,6 +26,19 @@ namespace {
 constexpr int kStatic = 1, kDynamic = 2, kKinematic = 4, kTrigger = 8, kQuery = 16;
 constexpr int kAllShapes = kStatic | kDynamic | kKinematic | kTrigger;
 
+// Bullet's pools of contact manifolds and pair algorithms are made, every
+// byte of them written, with each world: at every level start. Only pairs of
+// a body and a collider fill them, since triggers pair with nothing, and a
+// level holds a handful. Bullet allocates past a full pool, so a bigger scene
+// still plays alike; the default of 4,096 each made a start some 9 million
+// instructions dearer.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 // Rays longer than this are cut: an infinite ray would put NaN into Bullet.
 constexpr float kMaxRay = 1e6f;
 
@@ -100,7 +113,7 @@ struct PhysicsWorldImpl {
   }
 
   Scene& scene;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
