@@ -9,13 +9,15 @@
 // hidden; both are the game's own (src/web/audio_web.cpp).
 // The coin label groups digits as the browser's language does; ?locale=TAG
 // asks for another language. The game asks the page for the screen's safe
-// area every frame.
+// area every frame. ?worldPixels=N draws the world at most N pixels before it
+// is stretched over the canvas (0: every pixel), to compare the two.
 import './nav.js';
 
 const DATA_DIR = '/data';
 const params = new URLSearchParams(location.search);
 const testMode = params.get('test') === '1';
 const locale = params.get('locale') ?? navigator.language ?? '';
+const worldPixels = params.get('worldPixels');
 const canvas = document.getElementById('canvas');
 const status = document.getElementById('status');
 const safeAreaProbe = document.getElementById('safe-area');
@@ -185,7 +187,8 @@ function installPauseHandlers(Module, game) {
 
 const Module = {
   canvas,
-  arguments: [...(testMode ? ['--test'] : []), '--locale', locale],
+  arguments: [...(testMode ? ['--test'] : []), '--locale', locale,
+    ...(worldPixels === null ? [] : ['--world-pixels', worldPixels])],
   preRun: [() => mountStorage(Module), () => waitForNavigation(Module)],
   safeAreaInsets,
   print: (text) => console.log(text),

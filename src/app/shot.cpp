@@ -53,6 +53,8 @@ int runShot(const ShotOptions& o) {
     return 1;
   }
 
+  if (o.worldPixels) renderer->settings().worldPixelCap = int(*o.worldPixels);
+
   InputPlayer player(std::move(script));
   player.warn = [&engine](const std::string& text) { engine.log().line(text); };
   player.worldToScreen = [&engine](Vec3 p) { return worldToScreenPoint(engine, p); };

@@ -36,6 +36,10 @@ frame at that moment to a PNG or JPEG file. Needs no display (EGL, offscreen).
         "90); other names are refused",
         &ShotOptions::out, kRequired);
   o.add("--size", pixelSize(), "picture size in pixels (default 720x1280)", &ShotOptions::size);
+  o.add("--world-pixels", whole("N", 1, int64_t(16384) * 16384, "a pixel count from 1"),
+        "draw the world at most N pixels, stretched over the picture, the HUD at full size "
+        "(default: every pixel)",
+        &ShotOptions::worldPixels);
   o.add("--seed", randomSeed(), "random seed (default 1)", &ShotOptions::seed);
   o.add("--data-dir", folder(),
         "settings and analytics here (default: a fresh temporary store, never the player's)",

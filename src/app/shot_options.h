@@ -23,6 +23,9 @@ struct ShotOptions {
   std::optional<std::filesystem::path> input;
   std::filesystem::path out;
   Vec2 size{720, 1280};
+  // The most pixels the world is drawn at before it is stretched over the
+  // picture (as the phone build draws it); empty: every pixel.
+  std::optional<int64_t> worldPixels;
   uint64_t seed = 1;
   std::optional<std::filesystem::path> dataDir;  // default: a fresh temporary store
   std::vector<std::pair<std::string, int32_t>> set;

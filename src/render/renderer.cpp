@@ -21,6 +21,7 @@
 #include "render/sun_texels.h"
 #include "render/texture_cache.h"
 #include "render/transparent_pass.h"
+#include "render/world_scale.h"
 
 namespace dc {
 
@@ -40,18 +41,22 @@ struct Renderer::Impl {
     shadow.makeMap();
   }
 
-  void render(Scene& scene, gl::RenderTarget& target) {
-    const Vec2 size(float(target.width()), float(target.height()));
+  void render(Scene& scene, const gl::Picture& picture) {
+    const Vec2 size(float(picture.size.width), float(picture.size.height));
     beginFrame(scene, size);
     collect(scene, size);
     startDrawing();
     shadow.draw(frame);
     gl::markSunlit(frame.meshes, shadow.prints(), gl::SunTexels(frame.light, shadow.mapSize()),
                    settings.shadows, programs);
-    clearPicture(target);
+    // The world may go into a smaller texture of the same shape (the camera
+    // keeps the picture's aspect); the HUD always takes the whole picture.
+    worldScale.begin(picture, settings.worldPixelCap);
+    clearPicture();
     gl::drawOpaquePass(frame, draw);
     gl::drawTransparentPass(frame, draw, quads, worldQuads);
     gl::drawSeeThroughPass(frame, draw);
+    worldScale.finish(picture, quads, frame.stats);
     gl::drawHudPass(frame, quads, hudQuads, size);
     finishDrawing();
   }
@@ -85,8 +90,7 @@ struct Renderer::Impl {
 
   // The sky, an empty depth buffer, and the shadow map where the lit
   // shaders read it.
-  void clearPicture(gl::RenderTarget& target) {
-    target.bind();
+  void clearPicture() {
     const Color& c = settings.clearColor;
     glClearColor(c.r, c.g, c.b, 1);
     glEnable(GL_DEPTH_TEST);
@@ -122,6 +126,7 @@ struct Renderer::Impl {
   gl::MeshCollector collector;
   gl::MeshDraw draw;
   gl::ShadowPass shadow;
+  gl::WorldScale worldScale;
 };
 
 std::unique_ptr<Renderer> Renderer::create(const std::filesystem::path& assetsDir, Warn warn,
@@ -142,6 +147,15 @@ RendererSettings& Renderer::settings() {
   return impl_->settings;
 }
 void Renderer::present(Scene* scene, gl::RenderTarget& target, int width, int height) {
+  // A world drawn smaller is stretched straight onto the window and the HUD
+  // drawn there: where the cap applies, a copy of the whole picture would
+  // cost about what the world's cap saved (a software renderer's copy of a
+  // phone screen at ratio 3 takes about as long as a frame at ratio 1).
+  const gl::PixelSize window{width, height};
+  if (scene && gl::worldSize(window, impl_->settings.worldPixelCap) != window) {
+    impl_->render(*scene, gl::Picture::window(width, height));
+    return;
+  }
   target.resize(width, height);
   if (scene) {
     render(*scene, target);
@@ -155,7 +169,7 @@ void Renderer::present(Scene* scene, gl::RenderTarget& target, int width, int he
 }
 
 void Renderer::render(Scene& scene, gl::RenderTarget& target) {
-  impl_->render(scene, target);
+  impl_->render(scene, gl::Picture::of(target));
 }
 const RenderStats& Renderer::stats() const {
   return impl_->frame.stats;

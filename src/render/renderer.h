@@ -60,7 +60,9 @@ class Renderer {
   // Draws the scene as it stands now into `target` (left bound).
   void render(Scene& scene, gl::RenderTarget& target);
   // A window's frame: the scene (black while none is loaded) drawn into
-  // `target` at the window's size and copied to the window.
+  // `target` at the window's size and copied to the window; with the world
+  // capped below the window's pixels (settings().worldPixelCap), drawn
+  // straight onto the window instead.
   void present(Scene* scene, gl::RenderTarget& target, int width, int height);
   // What the last frame drew.
   const RenderStats& stats() const;

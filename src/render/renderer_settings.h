@@ -27,6 +27,14 @@ struct RendererSettings {
   Vec3 sunColor{0.72f, 0.70f, 0.64f};
   Vec3 ambient{0.42f, 0.44f, 0.50f};
 
+  // The most pixels the world passes draw (0: as many as the picture has).
+  // Past it the world is drawn smaller, of the picture's shape, and
+  // stretched over the picture; the HUD keeps the full resolution. Full by
+  // default, so a screenshot shows every pixel; the phone build sets a cap,
+  // since a software renderer's world passes cost about in proportion to
+  // their pixels and a phone's screen has up to nine times a ratio-1 one's.
+  int worldPixelCap = 0;
+
   bool shadows = true;
   // Texels along a side of the shadow map: over the 44 m square below that
   // is about 2 cm a texel, enough for a character's stand-in to keep its

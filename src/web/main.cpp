@@ -4,7 +4,9 @@
 // the life of the page.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "web/web_game.h"
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--test") options.testMode = true;
     if (argument == "--locale" && i + 1 < argc) options.locale = argv[++i];
+    if (argument == "--world-pixels" && i + 1 < argc)
+      options.worldPixels = std::max(0, std::atoi(argv[++i]));
   }
 
   std::string error;

@@ -73,6 +73,7 @@ std::unique_ptr<WebGame> WebGame::create(const WebOptions& options, std::string*
   game->renderer_ = Renderer::create(
       config.assetsDir, [&engine](const std::string& t) { engine.log().line(t); }, error);
   if (!game->renderer_) return nullptr;
+  game->renderer_->settings().worldPixelCap = options.worldPixels;
   game->target_ = std::make_unique<gl::RenderTarget>();
   game->pointer_ = std::make_unique<Pointer>(engine.input(), *game->canvas_);
   game->lastSeconds_ = nowSeconds();

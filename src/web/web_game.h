@@ -5,7 +5,8 @@
 // A frame runs as the desktop window's does: the canvas follows the screen
 // (the HUD lays itself out again for a new size or safe area), one engine frame at the
 // real frame time (the engine caps it), then the scene is drawn into the
-// renderer's framebuffer object and copied to the canvas. The browser
+// renderer's framebuffer object and copied to the canvas (on a dense
+// screen, with the world capped, straight onto the canvas). The browser
 // presents it when the animation frame returns.
 #pragma once
 
@@ -40,6 +41,18 @@ struct WebOptions {
   // The browser's language (navigator.language), whose grouping the coin
   // label takes; empty for the invariant form.
   std::string locale;
+  // The most pixels the world is drawn at before it is stretched over the
+  // canvas (0: every pixel); the HUD is always drawn at every pixel.
+  int worldPixels = kWorldPixels;
+
+  // A software renderer (a phone's browser without a GPU it trusts draws
+  // WebGL on the CPU) spends about in proportion to the world's pixels, and
+  // a phone at ratio 3 has nine times the pixels of one at ratio 1. Half a
+  // million pixels is a little more than 390 x 844 at ratio 1, which is
+  // drawn whole; capping lower gained nothing measurable at ratio 3, where
+  // the canvas's own pixels (the stretch, the HUD, the browser's present)
+  // are most of what is left, and the enemies' numbers read clearly at it.
+  static constexpr int kWorldPixels = 500'000;
 };
 
 class WebGame {

@@ -29,6 +29,27 @@ TEST(Shot, WritesAPngOfTheFrameOffscreen) {
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
+// The world capped below the picture's pixels still gives a picture of the
+// size asked for (the world stretched over it); a cap of no pixels is no
+// count the option takes.
+TEST(Shot, DrawsTheWorldCappedAtTheSizeAskedFor) {
+  DC_REQUIRE_GL();
+  TempDir dir;
+  const auto out = dir.path() / "capped.png";
+  const std::string shot = std::string(DASHCUT_BINARY) + " shot --scene 1 --seconds 0.2 " +
+                           "--size 90x160 --out " + out.string() + " --world-pixels ";
+  ASSERT_EQ(run(shot + "1600 2>/dev/null"), 0);
+  std::ifstream in(out, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), 24);
+  const auto be32 = [&](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
+  EXPECT_EQ(be32(16), 90);
+  EXPECT_EQ(be32(20), 160);
+  EXPECT_EQ(run(shot + "0 2>/dev/null"), 2);
+}
+
 TEST(Shot, RefusesARunWithoutAnOutputFile) {
   EXPECT_EQ(run(std::string(DASHCUT_BINARY) + " shot --scene 0 2>/dev/null"), 2);
 }

@@ -431,9 +431,90 @@ async function coinLabelFollowsTheLanguage(context, url, page) {
     'fr-FR with narrow spaces');
 }
 
-async function main() {
-  reportSizes();
-  const server = await serve({ root: SITE, port: 0, host: '127.0.0.1' });
+// Frames a second at ratio 1 (390 x 844 pixels) and at ratio 3 (1170 x 2532)
+// in one browser of their own, with the world drawn at every pixel
+// (?worldPixels=0) and at the page's cap, on level 1 standing idle. That
+// browser draws as fast as it can (no 60 Hz cap, which a ratio-1 frame
+// reaches), so the figures are the frames' cost. The ratio is switched on the
+// same page (DevTools' device metrics; the canvas follows it), the ratios
+// alternate and the two worlds take turns. Each frame rate is the median of
+// its rounds, and each comparison the median of the rounds' own ratios
+// (figures taken seconds apart), so a load that drifts through the run
+// weighs on both sides alike.
+const RATE_ROUNDS = 5;
+const RATE_WINDOW_MS = 2000;
+// The capped world at ratio 3 keeps at least this part of ratio 1's frame
+// rate, and draws at least this much faster than the whole world at ratio 3.
+// The first is far short of 0.8 here: SwiftShader only clearing and
+// presenting a 1170 x 2532 canvas runs at about 50 to 60 frames a second,
+// against 500 or more at 390 x 844, so a ratio-3 frame pays about a ratio-1
+// frame's time before it draws anything (runs gave 0.30 to 0.45, and 0.22
+// to 0.27 for the whole world; the cap drew ratio 3 1.15 to 2 times as fast).
+// The bounds leave room for the shared machine's load; the figures are
+// printed.
+const LEAST_RATE_RATIO = 0.25;
+const LEAST_CAP_SPEEDUP = 1.1;
+
+async function framesPerSecond(page, cdp, ratio) {
+  await cdp.send('Emulation.setDeviceMetricsOverride',
+    { width: 390, height: 844, deviceScaleFactor: ratio, mobile: true });
+  await page.waitForFunction((w) => document.getElementById('canvas').width === w, 390 * ratio);
+  // A few frames at the new size first: the resize's own frame costs more.
+  const settled = (await page.evaluate(() => globalThis.dashcut.frame())) + 10;
+  await page.waitForFunction((f) => globalThis.dashcut.frame() >= f, settled, { timeout: 60_000 });
+  return page.evaluate((ms) => new Promise((done) => {
+    const frames = globalThis.dashcut.frame();
+    const started = performance.now();
+    setTimeout(() => done((globalThis.dashcut.frame() - frames) /
+      ((performance.now() - started) / 1000)), ms);
+  }), RATE_WINDOW_MS);
+}
+
+async function frameRatesAtBothRatios(url) {
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--enable-unsafe-swiftshader', '--disable-gpu-vsync', '--disable-frame-rate-limit'],
+  });
+  const rates = { whole: { 1: [], 3: [] }, capped: { 1: [], 3: [] } };
+  try {
+    const context = await browser.newContext({
+      hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 1,
+    });
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    for (let round = 0; round < RATE_ROUNDS; ++round) {
+      const worlds = [['whole', '&worldPixels=0'], ['capped', '']];
+      for (const [world, query] of round % 2 ? worlds.reverse() : worlds) {
+        await openPage(context, `${url}?test=1${query}`);
+        await waitForTrace(page, 'level 1', (l) => l.kind === 'scene' && l.index === 1);
+        for (const ratio of round % 2 ? [3, 1] : [1, 3]) {
+          rates[world][ratio].push(await framesPerSecond(page, cdp, ratio));
+        }
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const perRound = (a, b) => median(a.map((x, i) => x / b[i]));
+  const ratioOf = (world) => perRound(rates[world][3], rates[world][1]);
+  const rounds = (values) => values.map((r) => r.toFixed(1)).join(' ');
+  for (const world of ['whole', 'capped']) {
+    step(`frames/s, the world ${world === 'whole' ? 'at every pixel' : 'capped'}: ` +
+      `ratio 1 ${median(rates[world][1]).toFixed(1)}, ratio 3 ${median(rates[world][3]).toFixed(1)}, ` +
+      `${ratioOf(world).toFixed(2)} of ratio 1 (rounds: ${rounds(rates[world][1])} | ` +
+      `${rounds(rates[world][3])})`);
+  }
+  const speedup = perRound(rates.capped[3], rates.whole[3]);
+  step(`the cap draws ratio 3 ${speedup.toFixed(2)} times as fast`);
+  assert.ok(ratioOf('capped') >= LEAST_RATE_RATIO,
+    `ratio 3 draws ${ratioOf('capped').toFixed(2)} of ratio 1's frame rate`);
+  assert.ok(speedup >= LEAST_CAP_SPEEDUP, `the cap draws ratio 3 only ${speedup.toFixed(2)}x as fast`);
+}
+
+// Every check above, in order, in a fresh profile of a phone-sized browser.
+async function playThePhoneGame(url) {
   const profile = mkdtempSync(join(tmpdir(), 'dashcut-e2e-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
@@ -448,24 +529,34 @@ async function main() {
   context.on('weberror', (e) => console.error(`page error: ${e.error().message}`));
   await countSounds(context);
   try {
-    await firstTouchStartsTheSound(context, server.url);
-    let { page, levelStart } = await openStoredLevel(context, server.url);
+    await firstTouchStartsTheSound(context, url);
+    let { page, levelStart } = await openStoredLevel(context, url);
     mkdirSync(dirname(SHOT), { recursive: true });
     await checkNotBlank(page, await page.screenshot({ path: SHOT }));
     await winByTouchHeard(context, page, levelStart);
     await rotate(page);
     await hudKeepsToTheSafeArea(page);
-    page = await reloadKeepsProgress(context, server.url, page);
+    page = await reloadKeepsProgress(context, url, page);
     await mouseClickDashes(page);
-    page = await pauseAndSoundOff(context, server.url, page);
-    page = await soundOffSurvivesReload(context, server.url, page);
-    page = await playsOffline(context, server.url, page);
-    await damagedSettingsReadAsDefaults(context, server.url, page);
-    await coinLabelFollowsTheLanguage(context, server.url, context.pages()[0]);
+    page = await pauseAndSoundOff(context, url, page);
+    page = await soundOffSurvivesReload(context, url, page);
+    page = await playsOffline(context, url, page);
+    await damagedSettingsReadAsDefaults(context, url, page);
+    await coinLabelFollowsTheLanguage(context, url, context.pages()[0]);
   } finally {
     await context.close();
-    await server.close();
     rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function main() {
+  reportSizes();
+  const server = await serve({ root: SITE, port: 0, host: '127.0.0.1' });
+  try {
+    await playThePhoneGame(server.url);
+    await frameRatesAtBothRatios(server.url);
+  } finally {
+    await server.close();
   }
 }
 
