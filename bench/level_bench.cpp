@@ -12,6 +12,11 @@
 // objects) and the scene's start (the first frame: every awake and start, the
 // navmesh bake) are counters of their own. The figure to read is
 // `x_realtime` (frames per second / 60; goal: 500 or more).
+//
+// Allocations are counted frame by frame over the frames of play (the one
+// after the start to the panel's): a frame that writes the settings store or
+// the analytics outbox allocates for that I/O and is counted apart. The goal
+// is none in every other frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,6 +40,8 @@
 #include "platform/core/ref.h"
 #include "platform/core/scene.h"
 #include "platform/render_data/mesh.h"
+#include "platform/storage/analytics.h"
+#include "platform/storage/settings.h"
 #include "platform/time/time.h"
 #include "play/tap_controller.h"
 #include "setup/game_setup.h"
@@ -64,7 +71,12 @@ struct Play {
   double startSeconds = 0;
   double frameSeconds = 0;
   int64_t frames = 0;
-  size_t allocations = 0;
+  size_t allocations = 0;      // in every frame of play
+  size_t playAllocations = 0;  // in the frames that wrote nothing to the disk
+  size_t worstAllocations = 0;
+  int64_t worstFrame = 0;  // the first frame with the most of them; 0 when none allocated
+  int64_t ioFrames = 0;    // frames that wrote the settings store or the outbox
+  size_t ioAllocations = 0;
   int cuts = 0;
   int afterimagesBaked = 0;
   bool won = false;
@@ -116,15 +128,30 @@ bool play(const fs::path& scene, int buildIndex, InputScript script, int64_t max
   const UiManager* ui = UiManager::instance.get();
   const Ref<GameObject> winPanel = ui ? ui->winPanel : Ref<GameObject>();
 
-  const size_t allocationsBefore = dc::bench::allocations();
   const double framesStart = cpuSeconds();
   int64_t frame = 2;
   for (; frame <= maxFrames; ++frame) {
-    engine.runFrame(player.prepareFrame(frame, Time::unscaledClock(), kDt, engine.input()));
+    const double dt = player.prepareFrame(frame, Time::unscaledClock(), kDt, engine.input());
+    const uint64_t settingsBefore = engine.settings().revision();
+    const uint64_t eventsBefore = engine.analytics().eventsStored();
+    const size_t allocationsBefore = dc::bench::allocations();
+    engine.runFrame(dt);
+    const size_t allocations = dc::bench::allocations() - allocationsBefore;
+    out.allocations += allocations;
+    if (engine.settings().revision() != settingsBefore ||
+        engine.analytics().eventsStored() != eventsBefore) {
+      ++out.ioFrames;
+      out.ioAllocations += allocations;
+    } else {
+      out.playAllocations += allocations;
+      if (allocations > out.worstAllocations) {
+        out.worstAllocations = allocations;
+        out.worstFrame = frame;
+      }
+    }
     if (untilWin && winPanel && winPanel->activeSelf()) break;
   }
   out.frameSeconds = cpuSeconds() - framesStart;
-  out.allocations = dc::bench::allocations() - allocationsBefore;
   out.frames = std::min(frame, maxFrames) - 1;
   out.won = winPanel && winPanel->activeSelf();
   if (const TapController* hero = TapController::instance.get()) {
@@ -160,6 +187,13 @@ void measure(benchmark::State& state, const std::function<bool(Play&, std::strin
     total.frameSeconds += p.frameSeconds;
     total.frames += p.frames;
     total.allocations += p.allocations;
+    total.playAllocations += p.playAllocations;
+    total.ioFrames += p.ioFrames;
+    total.ioAllocations += p.ioAllocations;
+    if (p.worstAllocations > total.worstAllocations) {
+      total.worstAllocations = p.worstAllocations;
+      total.worstFrame = p.worstFrame;
+    }
     total.cuts += p.cuts;
     ++plays;
   }
@@ -172,6 +206,13 @@ void measure(benchmark::State& state, const std::function<bool(Play&, std::strin
   state.counters["load_ms"] = 1e3 * total.loadSeconds / double(plays);
   state.counters["start_ms"] = 1e3 * total.startSeconds / double(plays);
   state.counters["allocs/frame"] = double(total.allocations) / double(total.frames);
+  // Per play: the frames of play without disk writes, the worst of them, and
+  // the writing frames apart.
+  state.counters["play_allocs"] = double(total.playAllocations) / double(plays);
+  state.counters["worst_allocs"] = double(total.worstAllocations);
+  state.counters["worst_frame"] = double(total.worstFrame);
+  state.counters["io_frames"] = double(total.ioFrames) / double(plays);
+  state.counters["io_allocs"] = double(total.ioAllocations) / double(plays);
   state.counters["cuts"] = double(total.cuts) / double(plays);
 }
 

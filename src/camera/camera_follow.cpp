@@ -20,14 +20,18 @@ constexpr float kShakeTime = 0.2f;
 constexpr int kShakeVibrato = 10;
 constexpr float kShakeRandomness = 90;
 
+// Zoom records made with the camera: a fever zooms in and later out, and the
+// two may overlap.
+constexpr size_t kZoomRecordsAhead = 2;
+
+}  // namespace
+
 // What one zoom drives: its own copy of the field of view, copied into the
 // camera at every update so the last one lands exactly on the target.
 struct ZoomRecord {
   float cam = 0;
   Ref<CameraFollow> owner;
 };
-
-}  // namespace
 
 void CameraFollow::declareFields(FieldList<CameraFollow>& f) {
   f.add("followObject", &CameraFollow::followObject);
@@ -42,6 +46,16 @@ std::string CameraFollow::validateFields() {
 
 void CameraFollow::awake() {
   instance = this;
+  zoomRecords_.reserve(kZoomRecordsAhead);
+  for (size_t i = 0; i < kZoomRecordsAhead; ++i)
+    zoomRecords_.push_back(std::make_shared<ZoomRecord>());
+}
+
+std::shared_ptr<ZoomRecord> CameraFollow::FreeZoomRecord() {
+  // Held by this list alone: the tween that used it has let its callbacks go.
+  for (const auto& record : zoomRecords_)
+    if (record.use_count() == 1) return record;
+  return std::make_shared<ZoomRecord>();
 }
 
 void CameraFollow::MoveCamera() {
@@ -66,7 +80,7 @@ void CameraFollow::ZoomOutLens() {
 void CameraFollow::Zoom(float fieldOfView) {
   Camera* camera = gameObject().getComponent<Camera>();
   if (!camera) return;
-  auto record = std::make_shared<ZoomRecord>();
+  const std::shared_ptr<ZoomRecord> record = FreeZoomRecord();
   record->cam = camera->fieldOfView();
   record->owner = this;
   scene()

@@ -5,6 +5,9 @@
 // stops a tween an earlier one started.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/base/math.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
@@ -13,6 +16,7 @@
 namespace dc {
 
 class GameObject;
+struct ZoomRecord;
 
 class CameraFollow : public Component {
  public:
@@ -37,6 +41,11 @@ class CameraFollow : public Component {
 
  private:
   void Zoom(float fieldOfView);
+  // A record no running zoom holds any more, or a new one.
+  std::shared_ptr<ZoomRecord> FreeZoomRecord();
+
+  // Records made ahead and reused: a fever's zooms in play do not allocate.
+  std::vector<std::shared_ptr<ZoomRecord>> zoomRecords_;
 };
 
 }  // namespace dc

@@ -28,13 +28,30 @@ void CashGenerator::declareFields(FieldList<CashGenerator>& f) {
   f.add("currentPos", &CashGenerator::currentPos);
 }
 
+void CashGenerator::start() {
+  if (!coin) return;
+  ready_.reserve(kCoinsPerBurst);
+  for (int32_t made = 0; made < kCoinsPerBurst; ++made)
+    ready_.emplace_back(scene().instantiateHidden(coin));
+}
+
+GameObject& CashGenerator::MakeCoin(Vec3 pos) {
+  while (nextReady_ < ready_.size()) {
+    GameObject* ready = ready_[nextReady_++].get();
+    if (!ready) continue;
+    scene().reveal(*ready, pos, kIdentity);
+    return *ready;
+  }
+  return scene().instantiate(coin, pos, kIdentity);
+}
+
 void CashGenerator::GenerateCash(Vec3 pos) {
   startSequence(GenerateCashAnimate(pos));
 }
 
 Sequence CashGenerator::GenerateCashAnimate(Vec3 pos) {
   for (int32_t made = 0; made < kCoinsPerBurst; ++made) {
-    GameObject& clone = scene().instantiate(coin, pos, kIdentity);
+    GameObject& clone = MakeCoin(pos);
     if (TapController* hero = TapController::instance.get()) hero->coins.push_back(clone);
     if (!Launch(clone)) co_return;
     co_await nextFrame();

@@ -7,6 +7,10 @@
 // The generator sits on the enemy root. Its markers are read in order, five
 // per burst, and `currentPos` is never rewound, so a second burst from the
 // same generator goes on with the next five markers.
+//
+// The five coins of the first burst are cloned hidden when the generator
+// starts, with the level, and revealed at the cut: a cut in play builds
+// nothing. A later burst clones its coins when it makes them.
 #pragma once
 
 #include <cstdint>
@@ -36,11 +40,18 @@ class CashGenerator : public Component {
   // the enemy root is deactivated or destroyed.
   void GenerateCash(Vec3 pos);
 
+  void start() override;
+
  private:
+  // A coin at `pos`: the next one made in advance, or a new clone.
+  GameObject& MakeCoin(Vec3 pos);
   Sequence GenerateCashAnimate(Vec3 pos);
   // Sends the coin to the marker at `currentPos`; false, with one log line
   // and the coin left where it is, when there is no such marker.
   bool Launch(GameObject& clone);
+
+  std::vector<Ref<GameObject>> ready_;  // hidden coins, in the order they are handed out
+  size_t nextReady_ = 0;
 };
 
 }  // namespace dc

@@ -15,6 +15,10 @@ namespace {
 constexpr float kMaxWait = 0.2f;
 constexpr float kFlight2D = 2;
 constexpr float kFlight3D = 1;
+// Items made ahead: for more coins than a level drops (five per enemy), within
+// a bound whatever the level data asks per coin.
+constexpr int32_t kCoinsMadeAhead = 64;
+constexpr int32_t kMostItemsMadeAhead = 256;
 // Within 1e-5 (x-y) of its spread point an item has arrived.
 constexpr float kArrivedSquared = 1e-10f;
 
@@ -57,12 +61,23 @@ void CollectAnim::awake() {
   instance = this;
 }
 
+void CollectAnim::start() {
+  GameObject* parent = parentTransform.get();
+  if (!itemTemplate || !parent) return;
+  const int32_t perCoin = std::clamp(noOfItemsToGenerate, int32_t(0), kMostItemsMadeAhead);
+  const int32_t count = std::min(perCoin * kCoinsMadeAhead, kMostItemsMadeAhead);
+  ready_.reserve(size_t(count));
+  for (int32_t i = 0; i < count; ++i)
+    ready_.emplace_back(scene().instantiateHidden(itemTemplate, parent));
+  itemsReference.reserve(size_t(perCoin));
+}
+
 void CollectAnim::update() {
   if (engine().input().keyDown(Key::A)) ShowAnim();
 }
 
 void CollectAnim::ShowAnim() {
-  itemsReference = {};
+  itemsReference.clear();
   for (int32_t i = 0; i < noOfItemsToGenerate; ++i) itemsReference.push_back(MakeItem());
   for (const Ref<GameObject>& item : itemsReference) {
     const float waitTime = engine().random().range(0, kMaxWait);
@@ -78,10 +93,20 @@ GameObject& CollectAnim::MakeItem() {
   GameObject* parent = parentTransform.get();
   const Quat rotation =
       parent ? parent->rotation() * rootRotation(itemTemplate) : rootRotation(itemTemplate);
-  GameObject& clone =
-      scene().instantiate(itemTemplate, parent ? parent->position() : Vec3{0}, rotation, parent);
-  clone.setLocalPosition({c.x * spawnRadius, c.y * spawnRadius, 0});
-  return clone;
+  const Vec3 at = parent ? parent->position() : Vec3{0};
+  GameObject* clone = nullptr;
+  // A hidden item is under the parent it was made under: one moved since
+  // then gets new clones.
+  while (!clone && nextReady_ < ready_.size()) {
+    GameObject* ready = ready_[nextReady_++].get();
+    if (ready && ready->parent() == parent) clone = ready;
+  }
+  if (clone)
+    scene().reveal(*clone, at, rotation);
+  else
+    clone = &scene().instantiate(itemTemplate, at, rotation, parent);
+  clone->setLocalPosition({c.x * spawnRadius, c.y * spawnRadius, 0});
+  return *clone;
 }
 
 Vec2 CollectAnim::SpreadPoint() {

@@ -16,7 +16,9 @@
 // so it eases in and stops a little short of where it is headed.
 //
 // The level clear plays it once per gathered coin through `instance`; the
-// keyboard key A plays it too.
+// keyboard key A plays it too. Items for a level's worth of coins are cloned
+// hidden when it starts and revealed as they are needed, so the level clear
+// builds nothing in play; past those, items are cloned when made.
 #pragma once
 
 #include <cstdint>
@@ -48,11 +50,14 @@ class CollectAnim : public Component {
 
  private:
   std::vector<Ref<GameObject>> itemsReference;  // the items of the latest call
+  std::vector<Ref<GameObject>> ready_;          // hidden items, in the order they are handed out
+  size_t nextReady_ = 0;
 
  public:
   static void declareFields(FieldList<CollectAnim>& f);
 
   void awake() override;
+  void start() override;
   void update() override;
 
   void ShowAnim();

@@ -35,6 +35,7 @@ void CutSlash::findStrokes() {
   for (LineRenderer* line : lines) {
     strokes_.push_back({Ref<LineRenderer>(line), line->width, line->color});
     line->setPositionCount(0);
+    line->reservePositions(2);  // a slash is one segment
   }
 }
 

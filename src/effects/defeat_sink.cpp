@@ -26,6 +26,13 @@ std::string DefeatSink::validateFields() const {
   return {};
 }
 
+void DefeatSink::start() {
+  // A dry run gives the list its room: the cut itself must not allocate. The
+  // body is read again at the cut, as it is then.
+  collectBody();
+  body_.clear();
+}
+
 void DefeatSink::Sink() {
   if (age_ >= 0) return;
   age_ = 0;

@@ -33,6 +33,7 @@ class DefeatSink : public Component {
   static void declareFields(FieldList<DefeatSink>& f);
   std::string validateFields() const;
 
+  void start() override;
   void update() override;
 
   // The cut. Once is enough: a second call changes nothing.

@@ -26,6 +26,11 @@ void Trail_control::init(float disappear_speed, Ref<SkinnedMeshRenderer> skinned
   if (auto* renderer = gameObject().getComponent<MeshRenderer>()) material = renderer->material();
 }
 
+void Trail_control::prepare(SkinnedMeshRenderer* skin) {
+  if (!baked_mesh_result) baked_mesh_result = std::make_shared<Mesh>();
+  if (skin) skin->BakeMesh(*baked_mesh_result);
+}
+
 void Trail_control::update() {
   if (!material) return;
   alpha += (0 - alpha) * std::clamp(disappear_speed * Time::deltaTime(), 0.0f, 1.0f);

@@ -23,7 +23,7 @@ class Trail_control : public Component {
   Ref<SkinnedMeshRenderer> skinned_mesh_renderer;  // whose pose is frozen
 
  private:
-  std::shared_ptr<Mesh> baked_mesh_result;  // made at the first placement, reused after
+  std::shared_ptr<Mesh> baked_mesh_result;  // made when the copy is, reused at every placement
   std::shared_ptr<Material> material;
   float alpha = 0;
 
@@ -34,6 +34,10 @@ class Trail_control : public Component {
   // and restarts its fade from `alpha`. The material's "alpha" is written by
   // the next fade, not here.
   void init(float disappear_speed, Ref<SkinnedMeshRenderer> skinned_mesh_renderer, float alpha);
+  // Before play: one bake gives the copy's mesh its buffers (and the renderer
+  // its plan), so the placements in play bake into room already made. The
+  // copy shows nothing of it until its first placement.
+  void prepare(SkinnedMeshRenderer* skin);
 
   // The fade, each frame while the copy is shown.
   void update() override;

@@ -36,12 +36,12 @@ void Trail_manager::start() {
     engine().log().line("Trail_manager: no shader 'Lumaveil/trail'; no afterimages");
     return;
   }
-  const SkinnedMeshRenderer* skin = target->getComponent<SkinnedMeshRenderer>();
+  SkinnedMeshRenderer* skin = target->getComponent<SkinnedMeshRenderer>();
   for (int32_t i = 0; i < trail_count; ++i) MakeCopy(i, *shader, skin);
   startSequence(trail_start());
 }
 
-void Trail_manager::MakeCopy(int32_t index, const Shader& shader, const SkinnedMeshRenderer* skin) {
+void Trail_manager::MakeCopy(int32_t index, const Shader& shader, SkinnedMeshRenderer* skin) {
   GameObject& copy = scene().createObject("trail" + std::to_string(index));
   copy.setParent(&gameObject());
   copy.addComponent<MeshFilter>();
@@ -52,7 +52,9 @@ void Trail_manager::MakeCopy(int32_t index, const Shader& shader, const SkinnedM
     material->setTexture("main_texture", skin->material()->mainTexture());
   material->setColor("color_fresnel_emission", color_trail);
   renderer.setMaterial(material);
-  copies_.push_back(Ref<Trail_control>(copy.addComponent<Trail_control>()));
+  auto& control = copy.addComponent<Trail_control>();
+  control.prepare(skin);
+  copies_.push_back(Ref<Trail_control>(control));
   copy.setActive(false);
 }
 

@@ -43,7 +43,7 @@ class Trail_manager : public Component {
   void start() override;
 
  private:
-  void MakeCopy(int32_t index, const Shader& shader, const SkinnedMeshRenderer* skin);
+  void MakeCopy(int32_t index, const Shader& shader, SkinnedMeshRenderer* skin);
   void PlaceCopy(size_t index);
   Sequence trail_start();
 

@@ -99,17 +99,29 @@ Sequence TapController::HitEnemy(Ref<GameObject> enemy) {
   SetTimeScale(1);
 }
 
+void TapController::MakeSoulsAhead() {
+  const GameManager* registry = GameManager::instance.get();
+  if (!registry || !registry->soulParticle) return;
+  readySouls_.reserve(allEnemies.size());
+  for (size_t i = 0; i < allEnemies.size(); ++i)
+    readySouls_.emplace_back(scene().instantiateHidden(registry->soulParticle));
+}
+
 // Coins and a soul where the enemy stood, and its fall; the stroke across it
 // along the dash, and later its body sinking out of view, where its template
 // has them.
 void TapController::Defeat(GameObject& enemy) {
   const Vec3 at = enemy.position();
-  std::vector<CutSlash*> slashes;
-  enemy.getComponentsInChildren(slashes);
-  for (CutSlash* slash : slashes) slash->Play(gameObject().forward());
+  slashes_.clear();
+  enemy.getComponentsInChildren(slashes_);
+  for (CutSlash* slash : slashes_) slash->Play(gameObject().forward());
   if (DefeatSink* sink = enemy.getComponent<DefeatSink>()) sink->Sink();
   if (CashGenerator* cash = enemy.getComponent<CashGenerator>()) cash->GenerateCash(at);
-  if (GameManager* registry = GameManager::instance.get())
+  GameObject* soul = nullptr;
+  while (!soul && nextSoul_ < readySouls_.size()) soul = readySouls_[nextSoul_++].get();
+  if (soul)
+    scene().reveal(*soul, at, kIdentity);
+  else if (GameManager* registry = GameManager::instance.get())
     scene().instantiate(registry->soulParticle, at, kIdentity);
   if (Animator* fall = enemy.getComponent<Animator>()) fall->setTrigger(contract::kFallTrigger);
 }

@@ -51,6 +51,14 @@ void TapController::awake() {
 }
 
 void TapController::start() {
+  // Room for every coin a level drops and for the enemy's strokes, so that
+  // the cuts and the gathering in play do not grow the lists.
+  constexpr size_t kExpectedCoins = 128;
+  coins.reserve(kExpectedCoins);
+  gathering_.reserve(kExpectedCoins);
+  slashes_.reserve(4);
+  MakeIndicatorsAhead();
+  MakeSoulsAhead();
   StartFunctions();
 }
 

@@ -28,6 +28,7 @@ namespace dc {
 class Animator;
 class CameraFollow;
 class Collider;
+class CutSlash;
 class Enemy;
 class NavMeshAgent;
 class Rigidbody;
@@ -89,6 +90,8 @@ class TapController : public Component {
   void CheckRay();
   // Places a new tap marker over the hit point and retires the previous one.
   void LoadIndicator(const RaycastHit& hit);
+  void MakeIndicatorsAhead();
+  void MakeSoulsAhead();
   void CheckAnimation();
 
   // The clear sequence, started on this component after every cut. It ends
@@ -121,6 +124,16 @@ class TapController : public Component {
   bool endingTaken_ = false;
   // Coins whose rise-and-flight chain has started, so no coin gets two.
   std::vector<Ref<GameObject>> gathering_;
+  // The cut enemy's strokes, kept: a cut does not allocate.
+  std::vector<CutSlash*> slashes_;
+  // Tap markers cloned hidden at the start, one per move of the budget (up to
+  // a bound), revealed at the taps: a tap in play builds nothing.
+  std::vector<Ref<GameObject>> readyIndicators_;
+  size_t nextIndicator_ = 0;
+  // A soul for each enemy of the level, cloned hidden at the start and
+  // revealed at the cuts in the order they come.
+  std::vector<Ref<GameObject>> readySouls_;
+  size_t nextSoul_ = 0;
 };
 
 }  // namespace dc

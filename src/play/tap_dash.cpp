@@ -1,4 +1,6 @@
 // Tap-to-dash: the tap handler, the end of a dash and the tap marker.
+#include <algorithm>
+
 #include "camera/camera_follow.h"
 #include "effects/trail_manager.h"
 #include "hud/ui_manager.h"
@@ -23,6 +25,9 @@ constexpr float kRayLength = 1000;
 constexpr float kDashTrailAlpha = 0.3f;
 // Markers float at one height, whatever the ground's height at the tap.
 constexpr float kIndicatorHeight = 2.8f;
+// Markers made ahead: every move of a shipped level's budget; a larger budget
+// (a test arena's) clones the markers past these when it taps.
+constexpr int32_t kIndicatorsMadeAhead = 32;
 constexpr Color kRetiredIndicatorTint{0.5f, 0.5f, 0.5f, 1};
 
 // A clone keeps the rotation its template's root was saved with.
@@ -90,9 +95,21 @@ void TapController::OnDashComplete() {
   hologramTrail->trail_alpha = 0;
 }
 
+void TapController::MakeIndicatorsAhead() {
+  if (!Indicator) return;
+  const size_t count = size_t(std::clamp(turns, int32_t(0), kIndicatorsMadeAhead));
+  readyIndicators_.reserve(count);
+  for (size_t i = 0; i < count; ++i)
+    readyIndicators_.emplace_back(scene().instantiateHidden(Indicator));
+}
+
 void TapController::LoadIndicator(const RaycastHit& hit) {
   const Vec3 at{hit.point.x, kIndicatorHeight, hit.point.z};
-  GameObject& marker = scene().instantiate(Indicator, at, rootRotation(Indicator));
+  GameObject* ready = nullptr;
+  while (!ready && nextIndicator_ < readyIndicators_.size())
+    ready = readyIndicators_[nextIndicator_++].get();
+  if (ready) scene().reveal(*ready, at, rootRotation(Indicator));
+  GameObject& marker = ready ? *ready : scene().instantiate(Indicator, at, rootRotation(Indicator));
   // Earlier markers stay in the scene, hidden and greyed.
   if (GameObject* previous = tempIndicator.get()) {
     previous->setActive(false);

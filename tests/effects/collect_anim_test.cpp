@@ -21,6 +21,14 @@
 namespace dc::test {
 namespace {
 
+// The items on show under `parent`: the items made ahead wait there hidden,
+// after the ones handed out.
+size_t shownItems(const GameObject& parent) {
+  size_t shown = 0;
+  for (size_t i = 0; i < parent.childCount(); ++i) shown += parent.child(i)->activeSelf();
+  return shown;
+}
+
 // A binary fraction, so that the routines' float sums of frame times are
 // exact and every phase lasts a whole number of frames.
 constexpr double kDt = 1.0 / 64;
@@ -61,7 +69,7 @@ struct CollectScene {
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.runFrame(kDt);
   }
-  size_t items() const { return parent->childCount(); }
+  size_t items() const { return shownItems(*parent); }
 };
 
 // Frames until a wait of `seconds` started between frames is over.
@@ -240,11 +248,11 @@ TEST(CollectHud, ItemsFlyAcrossTheHudToTheCoinLabelAndStayThere) {
   EXPECT_EQ(&CollectAnim::instance->gameObject(), &items);
 
   CollectAnim::instance->ShowAnim();
-  ASSERT_EQ(items.childCount(), 3u);
+  ASSERT_EQ(shownItems(items), 3u);
   for (size_t i = 0; i < 3; ++i)
     EXPECT_LE(glm::length(xy(items.child(i)->position()) - xy(items.position())), 2.0f);
   for (int i = 0; i < int(3.5 / kDt); ++i) engine.runFrame(kDt);
-  ASSERT_EQ(items.childCount(), 3u);
+  ASSERT_EQ(shownItems(items), 3u);
   for (size_t i = 0; i < 3; ++i) {
     const Vec3 p = items.child(i)->position();
     EXPECT_LT(glm::length(xy(p) - xy(label)), 0.01f) << i;
@@ -269,7 +277,7 @@ TEST(CollectHud, OnTheFirstLevelsHudAnItemFliesFromTheCentreToTheCoinLabel) {
   EXPECT_EQ(xy(items.position()), (Vec2{540, 960})) << "the screen's centre";
   ASSERT_TRUE(CollectAnim::instance);
   CollectAnim::instance->ShowAnim();
-  ASSERT_EQ(items.childCount(), 1u);
+  ASSERT_EQ(shownItems(items), 1u);
   GameObject& item = *items.child(0);
   EXPECT_LE(glm::length(xy(item.position()) - Vec2{540, 960}), 2.0f);
   game.seconds(3.5);

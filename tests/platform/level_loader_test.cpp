@@ -527,6 +527,38 @@ TEST(LevelLoader, RunTimeClonesOfACachedTemplateReferToThemselves) {
   EXPECT_NEAR(glm::length(c2.position() - Vec3(-5, 0, 0)), 0, 1e-5);
 }
 
+// A clone made ahead and revealed later stands where a clone made then would,
+// registered once, and neither its hiding nor its showing is traced.
+TEST(LevelLoader, AHiddenCloneIsRevealedAsACloneMadeAtThatMomentWouldBe) {
+  Levels levels;
+  Scene& s = levels.start("scenes/instances.json");
+  const Template& coin = component<Spawner>(s, "Hero").coin;
+  ASSERT_TRUE(coin);
+  GameObject* hero = s.find("Hero");
+  const size_t tracedBefore = levels.engine.trace().captured().size();
+
+  GameObject& hidden = s.instantiateHidden(coin, hero);
+  auto* needy = hidden.getComponent<Needy>();
+  ASSERT_NE(needy, nullptr);
+  EXPECT_TRUE(needy->targetAtAwake) << "registered as a clone is, every reference set";
+  EXPECT_FALSE(hidden.activeSelf());
+  EXPECT_FALSE(hidden.findChild("Shine")->activeInHierarchy());
+  levels.engine.runFrame(1.0 / 60);
+
+  const Vec3 at{-5, 0, 3};
+  const Quat turn = eulerDegrees(Vec3(0, 90, 0));
+  s.reveal(hidden, at, turn);
+  GameObject& made = s.instantiate(coin, at, turn, hero);
+  EXPECT_TRUE(hidden.activeInHierarchy());
+  EXPECT_EQ(hidden.parent(), hero);
+  EXPECT_EQ(hidden.localPosition(), made.localPosition());
+  EXPECT_EQ(hidden.localRotation(), made.localRotation());
+  EXPECT_EQ(hidden.localScale(), made.localScale());
+  EXPECT_EQ(hidden.findChild("Shine")->position(), made.findChild("Shine")->position());
+  EXPECT_EQ(levels.engine.trace().captured().find(R"("kind":"active")", tracedBefore),
+            std::string::npos);
+}
+
 TEST(LevelLoader, AComponentReferenceMayNameItsType) {
   Levels levels;
   writeFile(levels.data.path() / "named.json",

@@ -17,9 +17,11 @@ namespace {
 const std::string kHitLog = R"("kind":"log","text":"Hit")";
 const std::string kComplete = R"("kind":"analytics","status":"complete")";
 
-size_t alive(Scene& scene, const std::string& name) {
+// Objects of that name on show: the effects made ahead for the cuts to come
+// wait hidden.
+size_t shown(Scene& scene, const std::string& name) {
   size_t n = 0;
-  for (auto& o : scene.objects()) n += o->alive() && o->name() == name;
+  for (auto& o : scene.objects()) n += o->alive() && o->activeInHierarchy() && o->name() == name;
   return n;
 }
 
@@ -52,7 +54,7 @@ TEST(EnemyContact, ACutMarksCountsAndUnlistsTheEnemyAndPlaysItsDefeat) {
   EXPECT_TRUE(hero.allEnemies[0] == Ref<GameObject>(game.find("Enemy 1")));
   EXPECT_TRUE(hero.allEnemies[1] == Ref<GameObject>(game.find("Enemy 3")));
   EXPECT_EQ(game.count({R"("kind":"trigger","object":"Enemy 2","name":"Fall")"}), 1u);
-  EXPECT_EQ(alive(game.scene(), "Soul"), 1u);
+  EXPECT_EQ(shown(game.scene(), "Soul"), 1u);
   // Outside fever: the meter gains 0.3 and drains over 8 s; the combo stays.
   EXPECT_FLOAT_EQ(game.ui().comboFill->fillAmount(), 0.3f);
   EXPECT_EQ(hero.fillTimer, 8);

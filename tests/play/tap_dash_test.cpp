@@ -14,10 +14,18 @@ namespace {
 const std::string kHit = R"("kind":"trigger","object":"Hero","name":"Hit")";
 const std::string kExit = R"("kind":"trigger","object":"Hero","name":"Exit")";
 
+constexpr Color kRetiredTint{0.5f, 0.5f, 0.5f, 1};
+
+// The markers the taps have placed, in the order they were placed: the one
+// shown and the earlier ones, hidden and greyed. The markers made ahead for
+// the taps to come wait hidden in their own colour.
 std::vector<GameObject*> markers(Scene& scene) {
   std::vector<GameObject*> out;
-  for (auto& o : scene.objects())
-    if (o->alive() && o->name() == "Tap Marker") out.push_back(o.get());
+  for (auto& o : scene.objects()) {
+    if (!o->alive() || o->name() != "Tap Marker") continue;
+    const auto* sprite = o->getComponent<SpriteRenderer>();
+    if (o->activeSelf() || (sprite && sprite->color == kRetiredTint)) out.push_back(o.get());
+  }
   return out;
 }
 
@@ -169,11 +177,11 @@ TEST(TapMarker, TwoGroundTapsLeaveOneVisibleMarkerAndOneHiddenGreyOne) {
   GameObject& first = *all[0];
   GameObject& second = *all[1];
   EXPECT_FALSE(first.activeSelf());
-  EXPECT_EQ(first.getComponent<SpriteRenderer>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(first.getComponent<SpriteRenderer>()->color, kRetiredTint);
   EXPECT_FALSE(first.getComponent<Animator>()->enabled());
   EXPECT_TRUE(second.activeSelf());
   EXPECT_TRUE(second.getComponent<Animator>()->enabled());
-  EXPECT_NE(second.getComponent<SpriteRenderer>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_NE(second.getComponent<SpriteRenderer>()->color, kRetiredTint);
   EXPECT_FLOAT_EQ(second.position().y, 2.8f);
   EXPECT_NEAR(second.position().x, -1.5f, 1e-3);
   EXPECT_NEAR(second.position().z, 1, 1e-3);

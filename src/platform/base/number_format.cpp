@@ -1,8 +1,9 @@
 #include "platform/base/number_format.h"
 
+#include <array>
 #include <climits>
+#include <limits>
 #include <string_view>
-#include <vector>
 
 namespace dc {
 
@@ -23,25 +24,28 @@ std::string formatN0(int64_t value, const DigitGrouping& grouping) {
   const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
   const std::string digits = std::to_string(magnitude);
 
-  // The groups from the right; the last size repeats.
-  std::vector<std::string_view> groups;
+  // The groups from the right; the last size repeats. A group holds a digit
+  // at least, so there are no more groups than digits: a fixed array keeps
+  // the coin label's every update off the heap.
+  std::array<std::string_view, std::numeric_limits<uint64_t>::digits10 + 1> groups;
+  size_t count = 0;
   std::string_view rest = digits;
   size_t sizeIndex = 0;
   while (!rest.empty()) {
     const char size = grouping.sizes.empty() ? CHAR_MAX : grouping.sizes[sizeIndex];
     if (endsGrouping(size) || size_t(size) >= rest.size()) {
-      groups.push_back(rest);
+      groups[count++] = rest;
       break;
     }
-    groups.push_back(rest.substr(rest.size() - size_t(size)));
+    groups[count++] = rest.substr(rest.size() - size_t(size));
     rest.remove_suffix(size_t(size));
     if (sizeIndex + 1 < grouping.sizes.size()) ++sizeIndex;
   }
 
   std::string text = value < 0 ? "-" : "";
-  for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
-    if (group != groups.rbegin()) text += grouping.separator;
-    text += *group;
+  for (size_t i = count; i-- > 0;) {
+    if (i + 1 != count) text += grouping.separator;
+    text += groups[i];
   }
   return text;
 }

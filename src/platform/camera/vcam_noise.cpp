@@ -88,7 +88,8 @@ std::string VirtualCameraNoise::validateFields() {
 void VirtualCameraNoise::setAmplitudeGain(float gain) {
   if (!std::isfinite(gain) || gain == amplitudeGain_) return;
   amplitudeGain_ = gain;
-  engine().trace().line("noise").str("object", gameObject().path()).num("amplitudeGain", gain);
+  if (engine().trace().enabled())
+    engine().trace().line("noise").str("object", gameObject().path()).num("amplitudeGain", gain);
 }
 
 void VirtualCameraNoise::setFrequencyGain(float gain) {

@@ -75,7 +75,15 @@ void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
-  scene_->engine().trace().active(path(), active);
+  // The path is built only for a reader: afterimages toggle every frame.
+  if (Trace& trace = scene_->engine().trace(); trace.enabled()) trace.active(path(), active);
+  if (was != activeInHierarchy()) activeChanged(!was);
+}
+
+void GameObject::setActiveSelf(bool active) {
+  if (activeSelf_ == active) return;
+  const bool was = activeInHierarchy();
+  activeSelf_ = active;
   if (was != activeInHierarchy()) activeChanged(!was);
 }
 
@@ -334,6 +342,18 @@ GameObject& Scene::instantiate(const Template& templ, Vec3 position, Quat rotati
   return LevelLoader::instantiate(*this, templ, position, rotation, parent);
 }
 
+GameObject& Scene::instantiateHidden(const Template& templ, GameObject* parent) {
+  GameObject& clone = parent ? instantiate(templ, parent->position(), parent->rotation(), parent)
+                             : instantiate(templ, Vec3{0}, kIdentity);
+  clone.setActiveSelf(false);
+  return clone;
+}
+
+void Scene::reveal(GameObject& clone, Vec3 position, Quat rotation) {
+  clone.setPositionAndRotation(position, rotation);
+  clone.setActiveSelf(true);
+}
+
 void Scene::adopt(std::shared_ptr<GameObject> object) {
   object->order_ = nextOrder_++;
   objects_.push_back(std::move(object));
@@ -481,10 +501,9 @@ void Scene::updateObject(GameObject& o) {
   }
 }
 
-void Scene::trackTransformChanges() {
-  if (tracksTransforms_) return;
+void Scene::trackTransformChanges(size_t room) {
   tracksTransforms_ = true;
-  transformChanged_.reserve(64);
+  transformChanged_.reserve(room);
 }
 
 void Scene::takeTransformChanges(std::vector<GameObject*>& out) {

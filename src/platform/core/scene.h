@@ -143,6 +143,8 @@ class GameObject : public Handled {
   friend class Scene;
   friend class LevelLoader;
   void attach(std::shared_ptr<Component> c);
+  // setActive without its trace line (the hidden clones of Scene).
+  void setActiveSelf(bool active);
   void markTransformChanged();
   void invalidateWorld();
   // Brings the world pose (matrix, rotation, scale) of this object and of the
@@ -252,6 +254,17 @@ class Scene {
   // it: the handles read empty and nothing registers.
   GameObject& instantiate(const Template& templ, Vec3 position, Quat rotation,
                           GameObject* parent = nullptr);
+  // Clones made before they are needed, for effects that must not build in
+  // the middle of play. `instantiateHidden` clones as `instantiate` does (its
+  // components register and awake), at the origin or at `parent`'s pose under
+  // it, and hides the clone; `reveal` places it (a world pose) and shows it.
+  // Revealed outside the per-frame pass (in a contact, a tween or a
+  // sequence), it first-runs and steps from the next frame on, as a clone
+  // made at that moment would. Neither is an event of the game, so neither
+  // writes an activity line: the trace is the same as with a clone made when
+  // revealed.
+  GameObject& instantiateHidden(const Template& templ, GameObject* parent = nullptr);
+  void reveal(GameObject& clone, Vec3 position, Quat rotation);
   // The object, its children and their components read as destroyed at once;
   // their tweens and sequences end; memory goes at the end of the frame.
   void destroy(GameObject& object);
@@ -285,7 +298,8 @@ class Scene {
   // --- transform changes, for the physics world (their one reader)
   // From this call on, every object whose own transform is written is listed,
   // once until the list is taken. Its subtree moved with it: a reader walks it.
-  void trackTransformChanges();
+  // Called again, it only makes the list's room for `room` objects.
+  void trackTransformChanges(size_t room = 64);
   // Hands over the objects listed since the last take, in the order of their
   // first write (destroyed ones included until the frame ends). `out` is
   // cleared first; the two lists trade storage, so a steady frame allocates

@@ -32,7 +32,7 @@ std::string TextLabel::validateFields() {
 void TextLabel::setText(std::string_view text) {
   if (text == text_) return;
   text_.assign(text);
-  engine().trace().text(gameObject().path(), text_);
+  if (Trace& trace = engine().trace(); trace.enabled()) trace.text(gameObject().path(), text_);
 }
 
 TextAlign TextLabel::align() const {

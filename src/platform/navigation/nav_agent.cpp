@@ -42,6 +42,10 @@ std::string NavMeshAgent::validateFields() {
 void NavMeshAgent::awake() {
   Component::setEnabled(enabledInLevel_);
   destination_ = gameObject().position();
+  // Room for the paths of a level: a few corners around its obstacles.
+  constexpr size_t kExpectedCorners = 32;
+  corners_.reserve(kExpectedCorners);
+  found_.corners.reserve(kExpectedCorners);
 }
 
 void NavMeshAgent::setEnabled(bool on) {
@@ -53,6 +57,7 @@ void NavMeshAgent::setEnabled(bool on) {
 }
 
 void NavMeshAgent::traceLine() const {
+  if (!engine().trace().enabled()) return;  // the path is built only for a reader
   engine()
       .trace()
       .line("nav")
@@ -68,15 +73,14 @@ bool NavMeshAgent::setDestination(Vec3 target) {
   const Navigation* nav = Navigation::of(scene());
   const NavMesh* mesh = nav ? nav->navMesh() : nullptr;
   const Vec3 pos = gameObject().position();
-  NavPath path;
-  if (!mesh || !mesh->findPath(pos, target, path) || path.corners.empty()) {
+  if (!mesh || !mesh->findPath(pos, target, found_) || found_.corners.empty()) {
     stop();
     return false;
   }
   // Walk at the height the object stands above the mesh (its origin may sit
   // on the ground surface or above it), whatever the voxel heights.
-  heightOffset_ = pos.y - path.corners.front().y;
-  corners_ = std::move(path.corners);
+  heightOffset_ = pos.y - found_.corners.front().y;
+  corners_.assign(found_.corners.begin(), found_.corners.end());
   for (Vec3& c : corners_) c.y += heightOffset_;
   next_ = glm::length(corners_.front() - pos) < kArrived ? 1 : 0;
   return true;

@@ -7,6 +7,7 @@
 #include "platform/base/math.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
+#include "platform/navigation/navigation.h"
 
 namespace dc {
 
@@ -52,6 +53,9 @@ class NavMeshAgent : public Component {
   bool enabledInLevel_ = false;
   Vec3 destination_{0};
   std::vector<Vec3> corners_;
+  // The query's answer, kept with its room so that a new destination in play
+  // does not allocate.
+  NavPath found_;
   size_t next_ = 0;
   float heightOffset_ = 0;  // object height above the mesh when the path was made
   Vec3 velocity_{0};

@@ -210,6 +210,7 @@ class PhysicsWorld : public SceneSystem {
   // --- SceneSystem
   void fixedStep(double dt) override;
   void deliverContacts() override;
+  void frameEnd() override;
   void componentRemoved(Component& c) override;
   void activeChanged(GameObject& o) override;
 

@@ -102,7 +102,16 @@ struct PhysicsWorldImpl {
     // Static and trigger AABBs change only when we push a pose.
     world->setForceUpdateAllAabbs(false);
     world->setGravity(btVector3(0, -9.81f, 0));
-    moved.reserve(64);
+    // Room for a level's worth of moves and contacts: the lists are kept
+    // between steps, so play does not grow them.
+    constexpr size_t kExpected = 64;
+    moved.reserve(kExpected);
+    pending.reserve(kExpected);
+    hits.reserve(kExpected);
+    now.reserve(kExpected);
+    contacts.reserve(kExpected);
+    movers.reserve(kExpected);
+    targets.reserve(kExpected);
   }
   ~PhysicsWorldImpl() {
     for (auto& n : nodes) {
@@ -186,6 +195,8 @@ struct PhysicsWorldImpl {
     auto n = std::make_unique<PhysicsNode>();
     n->id = nextId++;
     n->owner = &owner;
+    // A mover's first contacts must not grow the list in the middle of play.
+    n->touching.reserve(8);
     byId[n->id] = n.get();
     nodes.push_back(std::move(n));
     hotStale = true;
@@ -427,6 +438,24 @@ struct PhysicsWorldImpl {
     });
   }
 
+  // Once, at the end of the scene's first frame (the clones made ahead are
+  // there by then): room for every object to move in one frame, in both of
+  // the lists of moves that the scene and this world pass back and forth,
+  // and for every node in the lists the first step makes, so the first
+  // frames of play do not grow them.
+  bool roomForMoves = false;
+  void makeRoomForMoves() {
+    if (roomForMoves) return;
+    roomForMoves = true;
+    const size_t room = scene.objects().size();
+    scene.trackTransformChanges(room);
+    moved.reserve(room);
+    hot.reserve(nodes.size());
+    pending.reserve(nodes.size());
+    dynamics.reserve(nodes.size());
+    moving.reserve(nodes.size());
+  }
+
   // Brings every node in line with its components and object: built, in or out
   // of the world, at its object's pose. Only the nodes under objects moved
   // since the last sync, those whose activity, settings or enabled flag
@@ -621,10 +650,13 @@ struct PhysicsWorldImpl {
       out.push_back({Ref<Collider>(n.collider), Ref<Collider>(other->collider), hits[i].second,
                      hits[i].first});
     }
-    std::stable_sort(out.begin() + long(first), out.end(), [](const Contact& a, const Contact& b) {
+    // The ids are distinct, so the order is total and a plain sort gives what
+    // a stable one would, without its temporary buffer.
+    std::sort(out.begin() + long(first), out.end(), [](const Contact& a, const Contact& b) {
       return a.fraction != b.fraction ? a.fraction < b.fraction : a.id < b.id;
     });
-    n.touching.swap(now);
+    // Copied, not swapped: each list keeps the room it has grown.
+    n.touching.assign(now.begin(), now.end());
     n.sweptFrom = to;
   }
 
@@ -738,6 +770,10 @@ void PhysicsWorld::fixedStep(double dt) {
 
 void PhysicsWorld::deliverContacts() {
   impl_->deliverContacts();
+}
+
+void PhysicsWorld::frameEnd() {
+  impl_->makeRoomForMoves();
 }
 
 void PhysicsWorld::componentRemoved(Component& c) {

@@ -27,6 +27,8 @@ class LineRenderer : public Component {
   // count reads as 0. The storage is kept, so shrinking and growing again
   // allocates nothing.
   void setPositionCount(int count);
+  // Room for `count` points, so a line first drawn in play does not allocate.
+  void reservePositions(int count) { positions_.reserve(count > 0 ? size_t(count) : 0); }
   // An index outside [0, positionCount) is ignored (logged), as a drawing
   // bug should never stop the game.
   void setPosition(int index, Vec3 position);

@@ -48,6 +48,7 @@ std::string ParticleSystem::validateFields() {
 }
 
 void ParticleSystem::awake() {
+  reserveParticles();
   if (auto* world = scene().system<ParticleWorld>()) world->add(*this);
   if (playOnAwake) play();
 }
@@ -72,7 +73,7 @@ void ParticleSystem::setShape(EmitShape shape) {
 
 void ParticleSystem::play() {
   particles_.clear();
-  // The one allocation of an effect's life; later plays reuse it.
+  // Made at awake; only a larger count set since then grows it.
   const size_t capacity = size_t(std::max(maxParticles, int32_t(1)));
   if (particles_.capacity() < capacity) particles_.reserve(capacity);
   shapeKind_ = shape();
@@ -82,6 +83,11 @@ void ParticleSystem::play() {
   started_ = false;
   time_ = 0;
   carry_ = 0;
+}
+
+void ParticleSystem::reserveParticles() {
+  // The one allocation of an effect's life: a play reuses it.
+  particles_.reserve(size_t(std::max(maxParticles, int32_t(1))));
 }
 
 void ParticleSystem::clear() {
@@ -189,6 +195,20 @@ ParticleWorld::ParticleWorld(Scene& scene) : scene_(scene) {
 
 void ParticleWorld::add(ParticleSystem& system) {
   systems_.emplace_back(system);
+}
+
+void ParticleWorld::sceneStarted() {
+  // The effects under objects hidden at the load wake when first shown, in
+  // play: their room is made now. So is the room of this world's list, for
+  // every effect the level holds.
+  size_t effects = 0;
+  for (const auto& o : scene_.objects())
+    for (const auto& c : o->components())
+      if (auto* effect = dynamic_cast<ParticleSystem*>(c.get())) {
+        effect->reserveParticles();
+        ++effects;
+      }
+  systems_.reserve(effects);
 }
 
 void ParticleWorld::frameEnd() {

@@ -75,6 +75,10 @@ class ParticleSystem : public Component {
 
   // Starts a cycle afresh, its particles cleared.
   void play();
+  // Room for `maxParticles`, so that no play in the middle of a level
+  // allocates: made at awake, and for an effect whose awake waits until its
+  // object is first shown, when the scene starts.
+  void reserveParticles();
   // Stops and removes every particle at once: back to not played, so a
   // one-shot effect stays until it is played again.
   void clear();
@@ -117,6 +121,7 @@ class ParticleWorld : public SceneSystem {
  public:
   explicit ParticleWorld(Scene& scene);
   void add(ParticleSystem& system);
+  void sceneStarted() override;
   void frameEnd() override;
   size_t count() const { return systems_.size(); }
 

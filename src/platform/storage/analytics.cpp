@@ -145,6 +145,7 @@ bool Analytics::progressionEvent(ProgressionStatus status, std::string_view p1,
     }
   }
   dataDirWritten();
+  ++eventsStored_;
   return true;
 }
 

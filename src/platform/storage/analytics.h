@@ -12,6 +12,7 @@
 // that the game skipped the initialisation.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ class Analytics {
   // Random per Analytics, so an uploader can tell launches apart; it never
   // reaches the trace, which must be the same from run to run.
   const std::string& sessionId() const { return session_; }
+  // Events this Analytics has stored in the outbox: a frame that moved it
+  // wrote to the disk.
+  uint64_t eventsStored() const { return eventsStored_; }
 
  private:
   std::filesystem::path outbox_;
@@ -49,6 +53,7 @@ class Analytics {
   bool initialized_ = false;
   bool warnedUninitialized_ = false;
   bool dirSynced_ = false;
+  uint64_t eventsStored_ = 0;
 };
 
 // One event read back from the outbox.

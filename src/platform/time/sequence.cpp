@@ -4,12 +4,21 @@
 #include <exception>
 
 #include "platform/core/component.h"
+#include "platform/time/sequence_frames.h"
 #include "platform/time/time.h"
 
 namespace dc {
 
 void Sequence::promise_type::unhandled_exception() {
   std::terminate();
+}
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+  return sequence_frames::allocate(size);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  sequence_frames::release(frame, size);
 }
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
@@ -34,6 +43,15 @@ Wait wait(double seconds) {
 
 void Wait::await_suspend(Sequence::Handle h) const {
   h.promise().scheduler->sleep(seconds);
+}
+
+// Room for the runs a level has going at once (each cut starts several), so
+// starting one in play does not grow the queue.
+constexpr size_t kExpectedRuns = 256;
+
+Scheduler::Scheduler() {
+  sequence_frames::reserve();
+  entries_.reserve(kExpectedRuns);
 }
 
 Scheduler::~Scheduler() {

@@ -14,6 +14,7 @@
 // it). Keep one co_await per statement (g++ 12 miscompiles some others).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,10 @@ class Sequence {
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from the sequences' own store (sequence_frames.h): a cut
+    // starts several sequences, and play must not touch the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
     Scheduler* scheduler = nullptr;
   };
   using Handle = coro::coroutine_handle<promise_type>;
@@ -74,7 +79,7 @@ inline Wait nextFrame() {
 // the sequences were started.
 class Scheduler {
  public:
-  Scheduler() = default;
+  Scheduler();
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;

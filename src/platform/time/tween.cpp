@@ -78,10 +78,10 @@ struct TweenManager::Slot {
   bool laid = false;
   Vec3 under{0};
   Vec3 shaken{0};
-  std::function<float()> getter;
-  std::function<void(float)> setter;
-  std::function<void()> onComplete;
-  std::function<void()> onUpdate;
+  TweenGetter getter;
+  TweenSetter setter;
+  TweenCallback onComplete;
+  TweenCallback onUpdate;
 };
 
 namespace {
@@ -250,12 +250,12 @@ TweenSetup& TweenSetup::delay(float secondsToWait) {
   return *this;
 }
 
-TweenSetup& TweenSetup::onComplete(std::function<void()> fn) {
+TweenSetup& TweenSetup::onComplete(TweenCallback fn) {
   if (auto* s = manager_ ? manager_->find(id_) : nullptr) s->onComplete = std::move(fn);
   return *this;
 }
 
-TweenSetup& TweenSetup::onUpdate(std::function<void()> fn) {
+TweenSetup& TweenSetup::onUpdate(TweenCallback fn) {
   if (auto* s = manager_ ? manager_->find(id_) : nullptr) s->onUpdate = std::move(fn);
   return *this;
 }
@@ -267,7 +267,17 @@ TweenSetup& TweenSetup::snapping(bool on) {
 
 // [SECTION] TweenManager
 
-TweenManager::TweenManager() = default;
+// Slots for the tweens a level has running at once (a cut's coins each run
+// several), made with the scene so that starting one in play does not touch
+// the heap; more are made as needed.
+constexpr uint32_t kExpectedTweens = 256;
+
+TweenManager::TweenManager() {
+  for (uint32_t made = 0; made < kExpectedTweens; made += kBlock)
+    blocks_.push_back(std::make_unique<Slot[]>(kBlock));
+  free_.reserve(kExpectedTweens);
+  order_.reserve(kExpectedTweens);
+}
 TweenManager::~TweenManager() = default;
 
 TweenManager::Slot& TweenManager::slot(uint32_t index) const {
@@ -286,7 +296,7 @@ uint32_t TweenManager::acquire(GameObject& target, Kind kind, float duration) {
     index = free_.back();
     free_.pop_back();
   } else {
-    if (slotCount_ % kBlock == 0) blocks_.push_back(std::make_unique<Slot[]>(kBlock));
+    if (slotCount_ / kBlock == blocks_.size()) blocks_.push_back(std::make_unique<Slot[]>(kBlock));
     index = slotCount_++;
   }
   Slot& s = slot(index);
@@ -402,8 +412,8 @@ TweenSetup TweenManager::localRotate(GameObject& object, Quat end, float duratio
   return setup(i);
 }
 
-TweenSetup TweenManager::to(GameObject& owner, std::function<float()> getter,
-                            std::function<void(float)> setter, float end, float duration) {
+TweenSetup TweenManager::to(GameObject& owner, TweenGetter getter, TweenSetter setter, float end,
+                            float duration) {
   if (!acceptable(owner, std::isfinite(end))) return {};
   if (!getter || !setter) {
     refuse(owner, "a value tween needs a getter and a setter");

@@ -37,6 +37,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/inline_function.h"
 #include "platform/base/math.h"
 #include "platform/base/random.h"
 #include "platform/core/ref.h"
@@ -57,6 +58,12 @@ struct TweenId {
   bool operator==(const TweenId&) const = default;
 };
 
+// Callbacks live in the tween's slot: starting a tween in play does not
+// allocate.
+using TweenCallback = InlineFunction<void()>;
+using TweenGetter = InlineFunction<float()>;
+using TweenSetter = InlineFunction<void(float)>;
+
 // [SECTION] TweenSetup
 // Returned by every start call; each option applies to that tween while it is
 // still running (on a finished or refused tween it does nothing).
@@ -70,9 +77,9 @@ class TweenSetup {
   TweenSetup& delay(float seconds);
   // Runs once when the tween reaches its end (not when killed or when its
   // object is destroyed).
-  TweenSetup& onComplete(std::function<void()> fn);
+  TweenSetup& onComplete(TweenCallback fn);
   // Runs after every update that writes the value, the last one included.
-  TweenSetup& onUpdate(std::function<void()> fn);
+  TweenSetup& onUpdate(TweenCallback fn);
   // Rounds the written values to whole units (rotations ignore it).
   TweenSetup& snapping(bool on);
 
@@ -124,8 +131,8 @@ class TweenManager {
   TweenSetup localRotate(GameObject& object, Quat end, float duration);
   // A real number read through `getter` (at the start) and written through
   // `setter`; `owner` is what kill and destroy apply to.
-  TweenSetup to(GameObject& owner, std::function<float()> getter, std::function<void(float)> setter,
-                float end, float duration);
+  TweenSetup to(GameObject& owner, TweenGetter getter, TweenSetter setter, float end,
+                float duration);
 
   // --- stopping, without completing
   void kill(TweenId id);

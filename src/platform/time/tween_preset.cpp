@@ -117,9 +117,9 @@ bool TweenPreset::restartById(GameObject& object, std::string_view presetId) {
     any = true;
   }
   Engine& engine = object.scene().engine();
-  if (any)
-    engine.trace().preset(object.path(), presetId);
-  else
+  if (any) {
+    if (engine.trace().enabled()) engine.trace().preset(object.path(), presetId);
+  } else
     engine.log().line("no preset tween \"" + std::string(presetId) + "\" on " + object.path());
   return any;
 }
