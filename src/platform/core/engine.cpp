@@ -13,6 +13,7 @@
 #include "platform/storage/analytics.h"
 #include "platform/storage/settings.h"
 #include "platform/time/sequence.h"
+#include "platform/time/sequence_frames.h"
 #include "platform/time/time.h"
 #include "platform/time/tween.h"
 
@@ -35,6 +36,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), log_(trace_) {
   templates_ = std::make_unique<TemplateCache>(*this);
   models_ = std::make_unique<ModelCache>(config_.assetsDir);
   navMeshes_ = std::make_unique<NavMeshCache>();
+  sequenceFrames_ = std::make_unique<SequenceFrames>();
   registerBuiltinComponents(components_);
 }
 

@@ -47,6 +47,7 @@ class Audio;
 class Haptics;
 class ModelCache;
 class NavMeshCache;
+class SequenceFrames;
 class ParsedScene;
 class Scene;
 class SceneSystem;
@@ -85,6 +86,8 @@ class Engine {
   TemplateCache& templates() { return *templates_; }
   ModelCache& models() { return *models_; }
   NavMeshCache& navMeshes() { return *navMeshes_; }
+  // Where the scenes' sequences keep their frames (sequence_frames.h).
+  SequenceFrames& sequenceFrames() { return *sequenceFrames_; }
   const EngineConfig& config() const { return config_; }
   Vec2 screenSize() const { return config_.screen; }
   void setScreenSize(Vec2 size) { config_.screen = size; }
@@ -155,6 +158,7 @@ class Engine {
   // Engine-wide for the same reason: a level started again bakes the ground
   // it baked before.
   std::unique_ptr<NavMeshCache> navMeshes_;
+  std::unique_ptr<SequenceFrames> sequenceFrames_;
   std::vector<std::string> buildList_;
   struct Service {
     std::string name;

@@ -1,9 +1,12 @@
 #include "platform/time/sequence.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <new>
 
 #include "platform/core/component.h"
+#include "platform/core/engine.h"
 #include "platform/time/sequence_frames.h"
 #include "platform/time/time.h"
 
@@ -13,12 +16,38 @@ void Sequence::promise_type::unhandled_exception() {
   std::terminate();
 }
 
+namespace {
+
+// Each frame starts with the store it came from (none: the heap), so that
+// freeing it, which is told only the frame and its size, finds its way back.
+struct alignas(std::max_align_t) FrameHeader {
+  SequenceFrames* store;
+};
+constexpr std::size_t kHeader = sizeof(FrameHeader);
+
+void* afterHeader(void* base, SequenceFrames* store) {
+  new (base) FrameHeader{store};
+  return static_cast<std::byte*>(base) + kHeader;
+}
+
+}  // namespace
+
+void* Sequence::promise_type::allocateFor(Component& owner, std::size_t size) {
+  SequenceFrames& store = owner.engine().sequenceFrames();
+  return afterHeader(store.allocate(size + kHeader), &store);
+}
+
 void* Sequence::promise_type::operator new(std::size_t size) {
-  return sequence_frames::allocate(size);
+  return afterHeader(::operator new(size + kHeader), nullptr);
 }
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-  sequence_frames::release(frame, size);
+  void* base = static_cast<std::byte*>(frame) - kHeader;
+  SequenceFrames* store = static_cast<FrameHeader*>(base)->store;
+  if (store)
+    store->release(base, size + kHeader);
+  else
+    ::operator delete(base);
 }
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
@@ -50,7 +79,6 @@ void Wait::await_suspend(Sequence::Handle h) const {
 constexpr size_t kExpectedRuns = 256;
 
 Scheduler::Scheduler() {
-  sequence_frames::reserve();
   entries_.reserve(kExpectedRuns);
 }
 

@@ -37,10 +37,16 @@ class Sequence {
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
-    // Frames come from the sequences' own store (sequence_frames.h): a cut
-    // starts several sequences, and play must not touch the heap.
+    // A sequence of a component (a member of it, or a function whose first
+    // parameter is one) takes its frame from its engine's store
+    // (sequence_frames.h): a cut starts several sequences, and play must not
+    // touch the heap. Any other comes from the heap.
+    static void* operator new(std::size_t size, Component& owner, auto&... /*rest*/) {
+      return allocateFor(owner, size);
+    }
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
+    static void* allocateFor(Component& owner, std::size_t size);
     Scheduler* scheduler = nullptr;
   };
   using Handle = coro::coroutine_handle<promise_type>;
