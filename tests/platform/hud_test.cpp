@@ -376,6 +376,43 @@ TEST(Hud, OnlyTheTopmostButtonUnderAPressTakesIt) {
   EXPECT_EQ(over.continues, 1) << "the later sibling is drawn on top";
 }
 
+// Canvases are searched in scene order whenever they came to be shown: one
+// hidden at the start and shown later is still under a canvas made after it.
+TEST(Hud, CanvasesShownLateKeepTheirPlaceInSceneOrder) {
+  HudFixture f;
+  f.start();
+  GameObject& first = f.scene().createObject("First");
+  Receiver& inFirst = first.addComponent<Receiver>();
+  GameObject& second = f.scene().createObject("Second");
+  Receiver& inSecond = second.addComponent<Receiver>();
+  GameObject* canvases[2] = {};
+  for (GameObject* target : {&first, &second}) {
+    GameObject& canvas = f.scene().createObject("Canvas");
+    canvases[target == &second] = &canvas;
+    // Hidden before its canvas registers: it registers when shown.
+    if (target == &first) canvas.setActive(false);
+    canvas.addComponent<Canvas>();
+    GameObject& b = f.scene().createObject("Button", &canvas);
+    addRect(b, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 120}, {0, 0});
+    addButton(b, *target);
+  }
+  // A canvas inside a canvas is searched with the outer one, not twice.
+  GameObject& nested = f.scene().createObject("Nested", canvases[0]);
+  nested.addComponent<Canvas>();
+
+  f.tap({540, 960});
+  EXPECT_EQ(inFirst.continues, 0) << "its canvas is hidden";
+  EXPECT_EQ(inSecond.continues, 1);
+  canvases[0]->setActive(true);
+  f.tap({540, 960});
+  EXPECT_EQ(inFirst.continues, 0) << "the canvas made later is drawn on top";
+  EXPECT_EQ(inSecond.continues, 2);
+  f.scene().destroy(*canvases[1]);
+  f.tap({540, 960});
+  EXPECT_EQ(inFirst.continues, 1) << "with the top canvas gone, the one under it takes the press";
+  EXPECT_EQ(inSecond.continues, 2);
+}
+
 // The drawing and the hit area follow tweens of position and scale.
 TEST(Hud, RectangleFollowsTheTransform) {
   HudFixture f;

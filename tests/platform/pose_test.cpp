@@ -116,6 +116,34 @@ TEST(Poses, ADisabledAnimatorKeepsItsPose) {
   EXPECT_NEAR(tipAngle(p.tip()), 90 * 41 / 60.0f, 1e-3f);
 }
 
+// The animator posing a model is the nearest one on or above it at every
+// frame, through animators destroyed and added and a new parent.
+TEST(Poses, TheNearestAnimatorNowIsTheOneThatPoses) {
+  Posed p;
+  std::string error;
+  auto controller = AnimatorController::parse(kController, &error);
+  ASSERT_TRUE(controller) << error;
+  p.frames(15);  // the hero's animator: 0.25 s into Swing
+  GameObject& rig = p.scene().createObject("Rig");
+  Animator& outer = rig.addComponent<Animator>();
+  outer.setController(*controller);  // enters Idle now, at 0.25 s
+  p.hero->setParent(&rig);
+  p.frames(15);
+  EXPECT_NEAR(tipAngle(p.tip()), 45.0f, 1e-3f) << "the hero's own animator is still the nearer";
+  p.scene().destroy(*p.animator);
+  p.frames(3);
+  EXPECT_NEAR(tipAngle(p.tip()), 90.0f * (0.25f + 3 / 60.0f), 1e-3f)
+      << "the rig's, once its own is gone";
+  Animator& own = p.hero->addComponent<Animator>();
+  own.setController(*controller);
+  p.frames(6);
+  EXPECT_NEAR(tipAngle(p.tip()), 9.0f, 1e-3f) << "a new one on the hero is nearer again";
+  p.hero->setParent(nullptr);
+  p.scene().destroy(own);
+  p.frames(6);
+  EXPECT_NEAR(tipAngle(p.tip()), 9.0f, 1e-3f) << "out from under the rig, nothing poses it";
+}
+
 TEST(Poses, AStateWithoutItsClipHoldsTheRestPoseAndSaysSoOnce) {
   const char* controller = R"({"default": "Lost", "states": [{"name": "Lost", "clip": "Nowhere"}],
                                "transitions": []})";

@@ -1,6 +1,7 @@
 // The scene graph: handles, lifetime, activity and the frame order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +168,110 @@ TEST(Scene, AComponentGivenToABareObjectRunsInItsPlaceInSceneOrder) {
   EXPECT_EQ(j.lines,
             (std::vector<std::string>{"first:start", "first:update", "early:update", "m:update",
                                       "later:update", "last:start", "last:update"}));
+}
+
+// A component with no per-frame step of its own: the pass owes it only its
+// first run.
+class Starter : public Component {
+ public:
+  Starter() = default;
+  Starter(Journal* j, std::string l) : journal(j), label(std::move(l)) {}
+  Journal* journal = nullptr;
+  std::string label;
+  static void declareFields(FieldList<Starter>&) {}
+  void start() override { journal->lines.push_back(label + ":start"); }
+};
+
+// Objects whose components need nothing more each frame leave the pass; work
+// given to them later, between frames or by a later step of the same pass,
+// brings them back in their place.
+TEST(Scene, AnObjectWithNothingLeftToStepComesBackWhenGivenWork) {
+  EngineFixture f;
+  Journal j;
+  GameObject& quiet = f.scene().createObject("Quiet");
+  GameObject& hidden = f.scene().createObject("Hidden");
+  GameObject& giver = f.scene().createObject("Giver");
+  quiet.addComponent<Starter>(&j, "quiet");
+  hidden.setActive(false);
+  hidden.addComponent<Starter>(&j, "hidden");
+  addRecorder(giver, j, "g");
+  j.lines.clear();
+  f.frames(2);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"quiet:start", "g:start", "g:update", "g:update"}));
+
+  j.lines.clear();
+  hidden.setActive(true);
+  quiet.addComponent<Starter>(&j, "late");
+  f.frames(1);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"late:start", "hidden:start", "g:update"}))
+      << "a component never started is owed its first run";
+
+  // The pass finds Quiet done, then Giver's step gives it a recorder.
+  giver.addComponent<Adder>(&j, &quiet, "q");
+  f.frames(1);
+  j.lines.clear();
+  f.frames(1);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"q:start", "q:update", "g:update"}));
+  j.lines.clear();
+  addRecorder(hidden, j, "h");
+  j.lines.erase(j.lines.begin());  // its awake
+  f.frames(1);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"q:update", "h:start", "h:update", "g:update"}));
+
+  // Its components that need nothing go; the one with a step moves up into
+  // their place and still steps.
+  while (Starter* s = quiet.getComponent<Starter>()) f.scene().destroy(*s);
+  j.lines.clear();
+  f.frames(2);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"q:update", "h:update", "g:update", "q:update",
+                                               "h:update", "g:update"}));
+}
+
+// The end of the frame frees exactly what was destroyed, wherever it sits in
+// scene order, and the rest keeps its order and components.
+TEST(Scene, TheFrameEndFreesWhatWasDestroyedAndKeepsTheRestInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> objects;     // destroyed, by index of creation
+    std::vector<int> components;  // recorders destroyed alone
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"the first and the last", {0, 4}, {}, {"1", "2", "3"}},
+      {"a parent takes its child", {1}, {}, {"0", "3", "4"}},
+      {"a child alone", {2}, {}, {"0", "1", "3", "4"}},
+      {"components only", {}, {0, 3}, {"0", "1", "2", "3", "4"}},
+      {"both", {3}, {1}, {"0", "1", "2", "4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineFixture f;
+    Journal j;
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 5; ++i) {
+      made.push_back(&f.scene().createObject(std::to_string(i), i == 2 ? made[1] : nullptr));
+      addRecorder(*made.back(), j, std::to_string(i));
+    }
+    f.frames(1);
+    for (int i : c.objects) f.scene().destroy(*made[size_t(i)]);
+    for (int i : c.components) f.scene().destroy(*made[size_t(i)]->getComponent<Recorder>());
+    f.frames(1);
+    std::vector<std::string> left;
+    for (const auto& o : f.scene().objects()) {
+      left.push_back(o->name());
+      const bool lostOne = std::find(c.components.begin(), c.components.end(),
+                                     std::stoi(o->name())) != c.components.end();
+      EXPECT_EQ(o->components().size(), lostOne ? 0u : 1u) << o->name();
+    }
+    EXPECT_EQ(left, c.left);
+    j.lines.clear();
+    f.frames(1);
+    std::vector<std::string> stepped;
+    for (const std::string& l : c.left)
+      if (std::find(c.components.begin(), c.components.end(), std::stoi(l)) == c.components.end())
+        stepped.push_back(l + ":update");
+    EXPECT_EQ(j.lines, stepped);
+  }
 }
 
 TEST(Scene, AWorldPoseFollowsEveryChangeAboveIt) {

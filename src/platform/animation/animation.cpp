@@ -1,6 +1,7 @@
 #include "platform/animation/animation.h"
 
 #include <cmath>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/limits.h"
@@ -327,9 +328,13 @@ bool Animator::loadController(std::string* error) {
 }
 
 void Animator::setController(AnimatorController c) {
+  for (AnimatorTransition& t : c.transitions) {
+    const auto it = c.triggers.find(t.trigger);
+    t.triggerIndex = it == c.triggers.end() ? -1 : int(std::distance(c.triggers.begin(), it));
+  }
   auto shared = std::make_shared<AnimatorController>(std::move(c));
   bools_ = shared->bools;
-  setTriggers_.clear();
+  setTriggers_.assign(shared->triggers.size(), 0);
   controller_ = std::move(shared);
   loadTried_ = true;
   current_ = controller_->defaultState;
@@ -360,25 +365,37 @@ void Animator::warnUnknown(std::string_view name, const char* kind) const {
                       "\" in " + (controller.value.empty() ? "its controller" : controller.value));
 }
 
+int Animator::triggerIndex(std::string_view name) const {
+  if (!controller_) return -1;
+  const auto& triggers = controller_->triggers;
+  const auto it = triggers.find(name);
+  return it == triggers.end() ? -1 : int(std::distance(triggers.begin(), it));
+}
+
 void Animator::setTrigger(std::string_view name) {
-  engine().trace().trigger(objectPath(), name);
-  if (!controller_ || !controller_->triggers.count(name)) {
+  // The object's path is built for the trace alone.
+  Trace& trace = engine().trace();
+  if (trace.enabled()) trace.trigger(objectPath(), name);
+  const int index = triggerIndex(name);
+  if (index < 0) {
     warnUnknown(name, "trigger");
     return;
   }
-  setTriggers_.insert(std::string(name));
+  setTriggers_[size_t(index)] = 1;
 }
 
 void Animator::resetTrigger(std::string_view name) {
-  if (!controller_ || !controller_->triggers.count(name)) {
+  const int index = triggerIndex(name);
+  if (index < 0) {
     warnUnknown(name, "trigger");
     return;
   }
-  if (auto it = setTriggers_.find(name); it != setTriggers_.end()) setTriggers_.erase(it);
+  setTriggers_[size_t(index)] = 0;
 }
 
 bool Animator::isTriggerSet(std::string_view name) const {
-  return setTriggers_.find(name) != setTriggers_.end();
+  const int index = triggerIndex(name);
+  return index >= 0 && setTriggers_[size_t(index)];
 }
 
 void Animator::setBool(std::string_view name, bool value) {
@@ -389,7 +406,7 @@ void Animator::setBool(std::string_view name, bool value) {
   }
   if (it->second == value) return;
   it->second = value;
-  engine().trace().flag(objectPath(), name, value);
+  if (Trace& trace = engine().trace(); trace.enabled()) trace.flag(objectPath(), name, value);
 }
 
 bool Animator::getBool(std::string_view name) const {
@@ -426,7 +443,8 @@ const AnimatorState* Animator::previousState() const {
 }
 
 bool Animator::holds(const AnimatorTransition& t) const {
-  if (!t.trigger.empty() && !isTriggerSet(t.trigger)) return false;
+  if (!t.trigger.empty() && (t.triggerIndex < 0 || !setTriggers_[size_t(t.triggerIndex)]))
+    return false;
   for (const auto& [name, value] : t.bools) {
     auto it = bools_.find(name);
     if (it == bools_.end() || it->second != value) return false;

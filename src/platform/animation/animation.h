@@ -71,6 +71,9 @@ struct AnimatorTransition {
   int from = kAny;  // a state index, or kAny
   int to = 0;
   std::string trigger;  // empty: none
+  // The trigger's place in the controller's sorted set; the animator fills
+  // it in when it takes the controller, so a per-frame check looks no name up.
+  int triggerIndex = -1;
   std::vector<std::pair<std::string, bool>> bools;
   std::optional<double> exitTime;  // normalised time of the state left
   double fade = 0;
@@ -152,8 +155,14 @@ class Animator : public Component {
   void warnUnknown(std::string_view name, const char* kind) const;
   std::string objectPath() const;
 
+  // The controller's index of a declared trigger (its place in the sorted
+  // set), or -1.
+  int triggerIndex(std::string_view name) const;
+
   std::shared_ptr<const AnimatorController> controller_;
-  std::set<std::string, std::less<>> setTriggers_;
+  // Per declared trigger, by triggerIndex: whether it is set. Sized with the
+  // controller, so setting one in play allocates nothing.
+  std::vector<char> setTriggers_;
   std::map<std::string, bool, std::less<>> bools_;
   int current_ = -1;
   int previous_ = -1;

@@ -49,11 +49,11 @@ void AnimationPoses::add(Model& model) {
 
 bool AnimationPoses::sample(Posed& p, const AnimatorState& state, double enteredAt,
                             std::vector<Trs>& out) {
-  std::copy(p.rest.begin(), p.rest.end(), out.begin());
   const Model* model = p.model.get();
   const std::string& name = state.clip.empty() ? state.name : state.clip;
   const AnimationClip* clip = model->asset()->findClip(name);
   if (!clip) {
+    std::copy(p.rest.begin(), p.rest.end(), out.begin());
     if (std::find(p.missing.begin(), p.missing.end(), name) == p.missing.end()) {
       p.missing.push_back(name);
       model->engine().log().line("model " + model->gameObject().path() + ": no clip \"" + name +
@@ -71,6 +71,7 @@ bool AnimationPoses::sample(Posed& p, const AnimatorState& state, double entered
     std::copy(last_.pose.begin(), last_.pose.end(), out.begin());
     return true;
   }
+  std::copy(p.rest.begin(), p.rest.end(), out.begin());
   for (const AnimationChannel& c : clip->channels) {
     if (c.node < 0 || size_t(c.node) >= p.slotOfNode.size()) continue;
     const int slot = p.slotOfNode[size_t(c.node)];
@@ -112,13 +113,26 @@ void AnimationPoses::frameEnd() {
   posed_.erase(
       std::remove_if(posed_.begin(), posed_.end(), [](const Posed& p) { return !p.model; }),
       posed_.end());
-  for (Posed& p : posed_) {
-    Model* model = p.model.get();
-    Animator* animator = model->gameObject().getComponentInParent<Animator>();
-    if (!animator || !animator->enabled() || !animator->hasController()) continue;
-    if (!animator->gameObject().activeInHierarchy()) continue;
-    pose(p, *animator);
+  for (Posed& p : posed_)
+    if (Animator* animator = driver(p, *p.model.get())) pose(p, *animator);
+}
+
+Animator* AnimationPoses::driver(Posed& p, const Model& model) {
+  // Looked up again only when the hierarchy changed or the one found has
+  // gone: a thousand models asking every frame cost a type test for each
+  // component on the way up.
+  const GameObject& object = model.gameObject();
+  const uint64_t version = object.scene().hierarchyVersion();
+  Animator* animator = p.animator.get();
+  if (p.animatorVersion != version || (p.hasAnimator && !animator)) {
+    animator = object.getComponentInParent<Animator>();
+    p.animator = Ref<Animator>(animator);
+    p.animatorVersion = version;
+    p.hasAnimator = animator != nullptr;
   }
+  if (!animator || !animator->enabled() || !animator->hasController()) return nullptr;
+  if (!animator->gameObject().activeInHierarchy()) return nullptr;
+  return animator;
 }
 
 }  // namespace dc

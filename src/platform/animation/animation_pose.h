@@ -17,6 +17,7 @@
 // and the log says so once per model and clip.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ class AnimationPoses : public SceneSystem {
  private:
   struct Posed {
     Ref<Model> model;
+    // The animator that drives it, as found at `animatorVersion` of the
+    // scene's hierarchy (`hasAnimator` false: there was none).
+    Ref<Animator> animator;
+    uint64_t animatorVersion = ~uint64_t(0);
+    bool hasAnimator = false;
     std::vector<Ref<GameObject>> targets;  // per slot: the animated nodes' objects
     std::vector<int> slotOfNode;           // node index to slot, or -1
     std::vector<Trs> rest, from, to;       // per slot
@@ -56,6 +62,8 @@ class AnimationPoses : public SceneSystem {
     std::vector<std::string> missing;      // clip names already reported
   };
   void pose(Posed& p, Animator& animator);
+  // The enabled, active animator posing the model now, if any.
+  static Animator* driver(Posed& p, const Model& model);
   bool sample(Posed& p, const AnimatorState& state, double enteredAt, std::vector<Trs>& out);
 
   std::vector<Posed> posed_;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/ref.h"
 #include "platform/time/sequence.h"
@@ -56,10 +57,21 @@ class Component : public Handled {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class ComponentRegistry;
+  // Whether class T has a per-frame step of its own: a class that does not
+  // declare update() names Component's.
+  template <class T>
+  static constexpr bool hasOwnUpdate() {
+    return !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+  }
   GameObject* object_ = nullptr;  // the owner; outlives the component
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
+  // Known false only for classes made by their type (the registry, or
+  // addComponent), which leave Component's empty step as it is: once started,
+  // such a component has nothing for the per-frame pass to do.
+  bool stepsEachFrame_ = true;
 };
 
 }  // namespace dc

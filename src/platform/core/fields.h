@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "platform/base/math.h"
+#include "platform/core/component.h"
 #include "platform/core/ref.h"
 
 namespace dc {
 
-class Component;
 class GameObject;
 class Template;
 
@@ -186,7 +186,11 @@ class ComponentRegistry {
     t.name = std::move(name);
     t.service = std::move(service);
     t.type = typeid(C);
-    t.make = [] { return std::make_shared<C>(); };
+    t.make = [] {
+      auto c = std::make_shared<C>();
+      c->stepsEachFrame_ = Component::hasOwnUpdate<C>();
+      return c;
+    };
     FieldList<C> list(t.fields, t.operations);
     C::declareFields(list);
     if constexpr (requires(C & c) { c.validateFields(); })

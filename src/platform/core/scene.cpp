@@ -118,6 +118,9 @@ void GameObject::activeChanged(bool nowActive) {
 }
 
 void GameObject::notifyActive(bool nowActive) {
+  // Left out of the per-frame pass while inactive; back in it now, where the
+  // pass drops it again if it has nothing to do.
+  if (nowActive && !framePassListed_ && !components_.empty()) scene_->listComponents(*this);
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (!c->alive()) continue;
@@ -169,6 +172,7 @@ void GameObject::setParent(GameObject* parent) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  ++scene_->hierarchyVersion_;
   invalidateWorld();
   setPositionAndRotation(pos, rot);
   const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1};
@@ -180,8 +184,9 @@ void GameObject::setParent(GameObject* parent) {
 void GameObject::markTransformChanged() {
   invalidateWorld();
   ++transformVersion_;
-  if (transformListed_ || !scene_->tracksTransforms_) return;
-  transformListed_ = true;
+  if (transformListedIn_ == scene_->transformTake_ || !scene_->tracksTransforms_) return;
+  transformListedIn_ = scene_->transformTake_;
+  if (!alive()) scene_->movedListHasDead_ = true;
   scene_->transformChanged_.push_back(this);
 }
 
@@ -294,11 +299,12 @@ void GameObject::lookAt(Vec3 target, Vec3 up) {
 void GameObject::attach(std::shared_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
+  ++scene_->hierarchyVersion_;
   // On an object already destroyed the component is destroyed too, at once:
   // it never registers, and nothing it could start outlives the object.
   if (!alive()) ref.alive_ = false;
   components_.push_back(std::move(c));
-  if (!componentsListed_) scene_->listComponents(*this);
+  if (!framePassListed_) scene_->listComponents(*this);
   if (scene_->running() && activeInHierarchy()) scene_->awakeComponent(ref);
 }
 
@@ -360,7 +366,7 @@ void Scene::adopt(std::shared_ptr<GameObject> object) {
 }
 
 void Scene::listComponents(GameObject& object) {
-  object.componentsListed_ = true;
+  object.framePassListed_ = true;
   auto at = std::upper_bound(
       withComponents_.begin(), withComponents_.end(), object.order_,
       [](uint64_t order, const GameObject* listed) { return order < listed->order_; });
@@ -408,6 +414,8 @@ void Scene::tearDown(GameObject& object) {
     object.invalidateWorld();
   }
   object.alive_ = false;
+  if (object.transformListedIn_ == transformTake_) movedListHasDead_ = true;
+  lost_.push_back(&object);
   pendingFree_ = true;
 }
 
@@ -424,6 +432,7 @@ void Scene::killComponent(Component& c) {
   // than step on the component once it is freed.
   sequences_->stopOwnedBy(c);
   c.alive_ = false;
+  lost_.push_back(c.object_);
 }
 
 GameObject* Scene::find(std::string_view path) const {
@@ -486,19 +495,69 @@ void Scene::update() {
     GameObject& o = *withComponents_[updateAt_];
     if (o.order_ >= madeBefore) break;
     if (o.alive() && o.activeInHierarchy()) updateObject(o);
+    if (!needsFramePass(o)) passDone_.push_back(&o);
   }
   updating_ = false;
+  if (!passDone_.empty()) dropFromFramePass();
+}
+
+bool Scene::needsFramePass(const GameObject& o) {
+  // A destroyed one goes when the frame ends, with the rest of its kind; an
+  // inactive one is listed again when it becomes active (a hidden panel's
+  // controls wait there for their first run).
+  if (!o.alive()) return true;
+  if (!o.activeInHierarchy()) return false;
+  for (size_t j = 0; j < o.components_.size(); ++j) {
+    if (isSettled(o, j)) continue;
+    const Component& c = *o.components_[j];
+    if (c.alive() && (c.stepsEachFrame_ || !c.started_)) return true;
+  }
+  return false;
+}
+
+void Scene::dropFromFramePass() {
+  // Steps later in the pass may have given an object new work (a component
+  // added to it): asked again now, when nothing more can run.
+  size_t done = 0;
+  for (GameObject* o : passDone_)
+    if (!needsFramePass(*o)) passDone_[done++] = o;
+  passDone_.resize(done);
+  for (GameObject* o : passDone_) o->framePassListed_ = false;
+  eraseListed(withComponents_, passDone_);
+  passDone_.clear();
+}
+
+template <class Entry>
+void Scene::eraseListed(std::vector<Entry>& list, const std::vector<GameObject*>& drop) {
+  if (drop.empty()) return;
+  // Both in scene order: one walk from the first to go, comparing addresses;
+  // the objects themselves are not read.
+  size_t next = 0;
+  auto from =
+      std::find_if(list.begin(), list.end(), [&](const Entry& e) { return &*e == drop.front(); });
+  auto kept = std::remove_if(from, list.end(), [&](const Entry& e) {
+    if (next == drop.size() || &*e != drop[next]) return false;
+    ++next;
+    return true;
+  });
+  list.erase(kept, list.end());
 }
 
 void Scene::updateObject(GameObject& o) {
   // Components added to it by its own steps wait for the next frame.
   const size_t m = o.components_.size();
   for (size_t j = 0; j < m; ++j) {
+    if (isSettled(o, j)) continue;
     Component* c = o.components_[j].get();
     if (!c->alive() || !c->enabled() || !c->awoken_) continue;
     if (!c->started_) startComponent(*c);
+    if (c->started_ && !c->stepsEachFrame_ && j < 32) o.settled_ |= uint32_t(1) << j;
     if (c->alive() && c->enabled() && o.activeInHierarchy()) c->update();
   }
+}
+
+bool Scene::isSettled(const GameObject& o, size_t j) {
+  return j < 32 && (o.settled_ >> j & 1);
 }
 
 void Scene::trackTransformChanges(size_t room) {
@@ -509,7 +568,10 @@ void Scene::trackTransformChanges(size_t room) {
 void Scene::takeTransformChanges(std::vector<GameObject*>& out) {
   out.clear();
   out.swap(transformChanged_);
-  for (GameObject* o : out) o->transformListed_ = false;
+  ++transformTake_;
+  // What was taken may hold the destroyed: a pruning of the new list, empty
+  // now, is owed only for those listed from here on.
+  movedListHasDead_ = false;
 }
 
 void Scene::fixedStep(double dt) {
@@ -524,21 +586,36 @@ void Scene::freeDestroyed() {
   if (!pendingFree_) return;
   pendingFree_ = false;
   // The list of moved objects must not outlive what it points at.
-  transformChanged_.erase(std::remove_if(transformChanged_.begin(), transformChanged_.end(),
-                                         [](const GameObject* o) { return !o->alive(); }),
-                          transformChanged_.end());
-  for (auto& o : objects_) {
+  if (movedListHasDead_)
+    transformChanged_.erase(std::remove_if(transformChanged_.begin(), transformChanged_.end(),
+                                           [](const GameObject* o) { return !o->alive(); }),
+                            transformChanged_.end());
+  movedListHasDead_ = false;
+  // In scene order, each once, so the lists below drop them in one walk.
+  std::sort(lost_.begin(), lost_.end(),
+            [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
+  lost_.erase(std::unique(lost_.begin(), lost_.end()), lost_.end());
+  for (GameObject* o : lost_) {
+    o->settled_ = 0;  // its components move up
     auto& cs = o->components_;
     cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return !c->alive(); }), cs.end());
   }
-  for (GameObject* o : withComponents_)
-    o->componentsListed_ = o->alive() && !o->components_.empty();
-  withComponents_.erase(std::remove_if(withComponents_.begin(), withComponents_.end(),
-                                       [](const GameObject* o) { return !o->componentsListed_; }),
-                        withComponents_.end());
-  objects_.erase(
-      std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive(); }),
-      objects_.end());
+  // Gone, or left without components: out of the per-frame pass (the list
+  // is the pass's scratch, empty between passes).
+  std::vector<GameObject*>& unlisted = passDone_;
+  for (GameObject* o : lost_)
+    if (o->framePassListed_ && (!o->alive() || o->components_.empty())) {
+      o->framePassListed_ = false;
+      unlisted.push_back(o);
+    }
+  eraseListed(withComponents_, unlisted);
+  unlisted.clear();
+  // The last: erasing frees the objects.
+  lost_.erase(
+      std::remove_if(lost_.begin(), lost_.end(), [](const GameObject* o) { return o->alive(); }),
+      lost_.end());
+  eraseListed(objects_, lost_);
+  lost_.clear();
 }
 
 }  // namespace dc

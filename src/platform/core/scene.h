@@ -63,6 +63,8 @@ class GameObject : public Handled {
 
   // Names from the scene root down to this object, joined by '/'.
   std::string path() const;
+  // Its place in scene order: an object made later has a greater one.
+  uint64_t sceneOrder() const { return order_; }
 
   // --- activity
   bool activeSelf() const { return activeSelf_; }
@@ -133,6 +135,7 @@ class GameObject : public Handled {
   T& addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_shared<T>(std::forward<Args>(args)...);
+    c->stepsEachFrame_ = Component::hasOwnUpdate<T>();
     T& ref = *c;
     attach(std::move(c));
     return ref;
@@ -156,31 +159,38 @@ class GameObject : public Handled {
   // This object's part of activeChanged: its components and the systems.
   void notifyActive(bool nowActive);
 
+  // What a transform write and the per-frame pass touch comes first, packed
+  // together: a pose step writes thousands of bones a frame, and each one
+  // should cost as few cache lines as can be.
   Scene* scene_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
-  bool activeSelf_ = true;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
   Vec3 localPosition_{0};
   Quat localRotation_ = kIdentity;
   Vec3 localScale_{1};
   unsigned transformVersion_ = 0;
-  bool transformListed_ = false;  // in the scene's list of moved objects
+  // In the scene's list of moved objects while this is the list's take.
+  uint64_t transformListedIn_ = 0;
+  bool activeSelf_ = true;
+  bool framePassListed_ = false;  // in the scene's list for the per-frame pass
   // The world pose as last computed, good while `worldValid_`: the matrix,
   // the rotation and the lossy scale, each composed from the parent's as the
   // chain from the root down composes them. A transform write (or a new
   // parent) clears the flag on the object and its subtree, so an object with
   // a valid pose always has a parent with one, and reading a pose costs a
   // walk up to the first valid ancestor only, once per change.
+  mutable bool worldValid_ = false;
+  std::vector<GameObject*> children_;
+  std::vector<std::shared_ptr<Component>> components_;
+  // Bit j: component j has first-run and has no per-frame step, so the pass
+  // skips it without reading it. Cleared when components are erased.
+  uint32_t settled_ = 0;
+  uint64_t order_ = 0;  // place in scene order
   mutable Mat4 world_{1};
   mutable Quat worldRotation_ = kIdentity;
   mutable Vec3 worldScale_{1};
-  mutable bool worldValid_ = false;
-  uint64_t order_ = 0;             // place in scene order
-  bool componentsListed_ = false;  // in the scene's list of objects with components
-  std::vector<std::shared_ptr<Component>> components_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
 };
 
 namespace detail {
@@ -295,6 +305,11 @@ class Scene {
   // immediately.
   bool running() const { return running_; }
 
+  // Changes whenever a component is added or an object changes parent: a
+  // kept answer to "the nearest component of a kind on or above this
+  // object" holds while this is unchanged and that component is alive.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
   // --- transform changes, for the physics world (their one reader)
   // From this call on, every object whose own transform is written is listed,
   // once until the list is taken. Its subtree moved with it: a reader walks it.
@@ -314,6 +329,14 @@ class Scene {
   void tearDown(GameObject& object);
   void listComponents(GameObject& object);
   void updateObject(GameObject& object);
+  // Whether the per-frame pass still has anything to do on the object.
+  static bool needsFramePass(const GameObject& object);
+  static bool isSettled(const GameObject& object, size_t component);
+  void dropFromFramePass();
+  // Drops the entries of `list` (in scene order) that are in `drop` (a
+  // subsequence of it), comparing addresses alone.
+  template <class Entry>
+  static void eraseListed(std::vector<Entry>& list, const std::vector<GameObject*>& drop);
   void awakeComponent(Component& c);
   void startComponent(Component& c);
   void killComponent(Component& c);
@@ -324,13 +347,27 @@ class Scene {
   bool running_ = false;
   bool pendingFree_ = false;
   bool tracksTransforms_ = false;
+  // Counts the takes of the moved list, so that a take clears the objects'
+  // marks without touching them (a posed skeleton lists every bone).
+  uint64_t transformTake_ = 1;
+  // A destroyed object may be in the moved list: the frame's end prunes it.
+  bool movedListHasDead_ = false;
   std::vector<GameObject*> transformChanged_;
   std::vector<std::shared_ptr<GameObject>> objects_;
   uint64_t nextOrder_ = 0;
-  // The objects that hold components, in scene order: the per-frame pass
-  // walks these alone, since most objects are model nodes without any. An
-  // object that loses its last stays listed until the frame ends.
+  uint64_t hierarchyVersion_ = 0;
+  // The objects the per-frame pass walks, in scene order: the active ones
+  // holding a component that has a per-frame step or has yet to first-run. Most
+  // objects are model nodes without components, or hold only data the
+  // renderer and the servers read (colliders, labels, lines); a level of a
+  // thousand enemies would otherwise be walked in full every frame. An
+  // object that loses its last component stays listed until the frame ends.
   std::vector<GameObject*> withComponents_;
+  // Listed objects the pass found with nothing left to do, in pass order.
+  std::vector<GameObject*> passDone_;
+  // The objects destroyed, or that lost a component, since the last free:
+  // the end of the frame looks at these and not at the whole scene.
+  std::vector<GameObject*> lost_;
   // While the per-frame pass runs: the place it has reached in that list.
   bool updating_ = false;
   size_t updateAt_ = 0;

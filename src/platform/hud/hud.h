@@ -71,7 +71,8 @@ class Canvas : public Component {
   static void declareFields(FieldList<Canvas>& f);
   std::string validateFields();
 
-  void awake() override { refresh(); }
+  // Refreshes, and makes the canvas one the HUD system looks for buttons in.
+  void awake() override;
   // Reads the engine's screen size and safe area again (the HUD system calls
   // it when either changes).
   void refresh();
@@ -242,10 +243,17 @@ class HudSystem : public SceneSystem {
 
   // The topmost active, interactable button under a screen point, if any.
   Button* buttonAt(Vec2 screenPoint) const;
+  // A canvas that registered (awoke): one that never did is on an object
+  // that has never been active, and holds no button that can be pressed.
+  void addCanvas(Canvas& canvas);
 
  private:
   void relayout();
   Scene& scene_;
+  // Every canvas that registered; the destroyed ones leave at the next press.
+  mutable std::vector<Ref<Canvas>> canvases_;
+  // Scratch for buttonAt: the outermost active canvases' objects.
+  mutable std::vector<const GameObject*> roots_;
   Vec2 screen_{0};
   ScreenInsets safeArea_;
 };

@@ -57,6 +57,11 @@ float Canvas::scaleFor(Vec2 screen, Vec2 reference, MatchMode mode, float match)
   return std::exp2((1 - m) * std::log2(byWidth) + m * std::log2(byHeight));
 }
 
+void Canvas::awake() {
+  refresh();
+  if (HudSystem* hud = scene().system<HudSystem>()) hud->addCanvas(*this);
+}
+
 void Canvas::refresh() {
   screen_ = engine().screenSize();
   const ScreenInsets inset = usableInsets(engine().safeArea(), screen_);

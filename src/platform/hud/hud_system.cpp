@@ -1,4 +1,5 @@
 // [SECTION] HudSystem of hud.h.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -49,16 +50,31 @@ void HudSystem::frameInput() {
   if (swallow) input.consumePress();
 }
 
+void HudSystem::addCanvas(Canvas& canvas) {
+  canvases_.emplace_back(canvas);
+}
+
 Button* HudSystem::buttonAt(Vec2 point) const {
-  Button* top = nullptr;
-  for (auto& o : scene_.objects()) {
-    if (!o->alive() || !o->getComponent<Canvas>()) continue;
+  // The registered canvases stand for the whole scene: a press looks at the
+  // HUD, not at every object of a level.
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+  roots_.clear();
+  for (const Ref<Canvas>& c : canvases_) {
+    const GameObject& o = c->gameObject();
     // Nested canvases are searched with the outermost one.
-    const GameObject* p = o->parent();
+    const GameObject* p = o.parent();
     while (p && !p->getComponent<Canvas>()) p = p->parent();
-    if (p || !o->activeInHierarchy()) continue;
-    findTopButton(*o, point, top);
+    if (p || !o.activeInHierarchy()) continue;
+    roots_.push_back(&o);
   }
+  // In scene order, each object once (it may hold two canvases), as a walk
+  // of the scene's objects meets them: the last button found is on top.
+  std::sort(roots_.begin(), roots_.end(), [](const GameObject* a, const GameObject* b) {
+    return a->sceneOrder() < b->sceneOrder();
+  });
+  roots_.erase(std::unique(roots_.begin(), roots_.end()), roots_.end());
+  Button* top = nullptr;
+  for (const GameObject* root : roots_) findTopButton(*root, point, top);
   return top;
 }
 
