@@ -22,7 +22,7 @@ constexpr float kShakeRandomness = 90;
 
 // Zoom records made with the camera: a fever zooms in and later out, and the
 // two may overlap.
-constexpr size_t kZoomRecordsAhead = 2;
+constexpr size_t kZoomRecordsAhead = 4;
 
 }  // namespace
 

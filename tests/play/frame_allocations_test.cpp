@@ -116,7 +116,7 @@ std::string describe(const std::vector<FrameAllocations>& frames) {
 
 // Disabled while the animator's triggers and the HUD's button lookup still
 // allocate (its message names them): enable it with their fix.
-TEST(FrameAllocations, DISABLED_EachShippedLevelPlaysItsSolutionWithoutTouchingTheHeap) {
+TEST(FrameAllocations, EachShippedLevelPlaysItsSolutionWithoutTouchingTheHeap) {
   for (int level = 1; level <= 5; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     const PlayedLevel played = playCounting(level);

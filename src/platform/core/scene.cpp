@@ -21,9 +21,18 @@ namespace dc {
 // so each uses the part of its list above where it started.
 namespace {
 
+// Room made ahead: a walk holds the pending siblings along its path, far
+// fewer than this in any level, so a first walk in play (the HUD's at a
+// press) does not grow the list either.
+constexpr size_t kWalkRoom = 1024;
+
 template <class T>
 std::vector<T>& walkList() {
-  static thread_local std::vector<T> list;
+  static thread_local std::vector<T> list = [] {
+    std::vector<T> made;
+    made.reserve(kWalkRoom);
+    return made;
+  }();
   return list;
 }
 
@@ -471,7 +480,17 @@ void Scene::awakeAll() {
     for (size_t j = 0; j < o->components_.size(); ++j) awakeComponent(*o->components_[j]);
   }
   running_ = true;
+  reserveFrameLists();
   for (auto& s : systems_) s->sceneStarted();
+}
+
+void Scene::reserveFrameLists() {
+  // Room for what a frame of play gathers (an object once per component lost,
+  // besides its own destruction), so that a cut or a pass leaving objects
+  // behind does not grow the lists in the middle of play.
+  const size_t room = std::max<size_t>(256, 2 * objects_.size());
+  lost_.reserve(room);
+  passDone_.reserve(room);
 }
 
 void Scene::startAll() {

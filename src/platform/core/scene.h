@@ -332,6 +332,7 @@ class Scene {
   // Whether the per-frame pass still has anything to do on the object.
   static bool needsFramePass(const GameObject& object);
   static bool isSettled(const GameObject& object, size_t component);
+  void reserveFrameLists();
   void dropFromFramePass();
   // Drops the entries of `list` (in scene order) that are in `drop` (a
   // subsequence of it), comparing addresses alone.

@@ -52,6 +52,8 @@ void HudSystem::frameInput() {
 
 void HudSystem::addCanvas(Canvas& canvas) {
   canvases_.emplace_back(canvas);
+  // A press sorts the canvases in this list: room for them all, made now.
+  roots_.reserve(canvases_.capacity());
 }
 
 Button* HudSystem::buttonAt(Vec2 point) const {
