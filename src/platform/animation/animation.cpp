@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/animation/animator_cache.h"
 #include "platform/base/limits.h"
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
@@ -311,7 +312,7 @@ bool Animator::loadController(std::string* error) {
     if (error) *error = "controller: " + problem;
     return false;
   }
-  auto parsed = AnimatorController::load(*file, &problem);
+  auto parsed = engine().animators().get(*file, &problem);
   if (!parsed) {
     // Named as the level wrote it: that is the path the designer can find.
     if (error) {
@@ -322,12 +323,15 @@ bool Animator::loadController(std::string* error) {
     }
     return false;
   }
-  setController(std::move(*parsed));
+  use(std::move(parsed));
   return true;
 }
 
 void Animator::setController(AnimatorController c) {
-  auto shared = std::make_shared<AnimatorController>(std::move(c));
+  use(std::make_shared<const AnimatorController>(std::move(c)));
+}
+
+void Animator::use(std::shared_ptr<const AnimatorController> shared) {
   bools_ = shared->bools;
   setTriggers_.clear();
   controller_ = std::move(shared);

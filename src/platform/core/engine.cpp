@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/animation/animator_cache.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/haptics.h"
 #include "platform/core/builtin_components.h"
@@ -33,6 +34,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), log_(trace_) {
   haptics_ = std::make_unique<Haptics>(log_, trace_, *settings_);
   templates_ = std::make_unique<TemplateCache>(*this);
   models_ = std::make_unique<ModelCache>(config_.assetsDir);
+  animators_ = std::make_unique<AnimatorCache>();
   registerBuiltinComponents(components_);
 }
 

@@ -43,6 +43,7 @@
 namespace dc {
 
 class Analytics;
+class AnimatorCache;
 class Audio;
 class Haptics;
 class ModelCache;
@@ -82,6 +83,7 @@ class Engine {
   ComponentRegistry& components() { return components_; }
   TemplateCache& templates() { return *templates_; }
   ModelCache& models() { return *models_; }
+  AnimatorCache& animators() { return *animators_; }
   const EngineConfig& config() const { return config_; }
   Vec2 screenSize() const { return config_.screen; }
   void setScreenSize(Vec2 size) { config_.screen = size; }
@@ -147,6 +149,7 @@ class Engine {
   // Engine-wide, not per scene: the scene being loaded has no services yet,
   // and every model it places must still be read only once.
   std::unique_ptr<ModelCache> models_;
+  std::unique_ptr<AnimatorCache> animators_;
   std::vector<std::string> buildList_;
   struct Service {
     std::string name;

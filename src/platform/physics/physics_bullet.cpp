@@ -81,6 +81,19 @@ struct PhysicsNode {
   btRigidBody* rigid() const { return object ? btRigidBody::upcast(object.get()) : nullptr; }
 };
 
+// Bullet's default pools hold 4,096 contact manifolds and 4,096 pair
+// algorithms, 4 MB it clears at every scene start. The game asks contacts
+// through sweeps and contact tests, which take one manifold and one
+// algorithm at a time and give them back, and its dynamic bodies touch by
+// the few: the shipped scenes and a 1,000-enemy arena never hold more than
+// one of each between steps. Past the pools Bullet takes the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 128;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+  return info;
+}
+
 struct PhysicsWorldImpl {
   explicit PhysicsWorldImpl(Scene& s) : scene(s) {
     dispatcher = std::make_unique<btCollisionDispatcher>(&config);
@@ -100,7 +113,7 @@ struct PhysicsWorldImpl {
   }
 
   Scene& scene;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
