@@ -1,9 +1,5 @@
 #include "app/window.h"
 
-// GLFW must not bring its own GL header: epoxy provides GL.
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,11 +7,13 @@
 
 #include "app/desktop_session.h"
 #include "app/environment_locale.h"
+#include "app/glfw_functions.h"
 #include "hud/pause_menu.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/storage/settings.h"
+#include "render/gl_functions.h"
 #include "render/render_target.h"
 #include "render/renderer.h"
 #include "setup/session.h"
@@ -25,12 +23,17 @@ namespace dc {
 
 namespace {
 
+// The callbacks run only once a window is open, so after the functions loaded.
+const Glfw& glfw() {
+  return *glfwFunctions(nullptr);
+}
+
 // GLFW's library-wide state, held for the length of the run.
 class GlfwLibrary {
  public:
-  GlfwLibrary() : ok_(glfwInit() == GLFW_TRUE) {}
+  GlfwLibrary() : ok_(glfw().init() == GLFW_TRUE) {}
   ~GlfwLibrary() {
-    if (ok_) glfwTerminate();
+    if (ok_) glfw().terminate();
   }
   bool ok() const { return ok_; }
 
@@ -39,7 +42,7 @@ class GlfwLibrary {
 };
 
 struct WindowDeleter {
-  void operator()(GLFWwindow* w) const { glfwDestroyWindow(w); }
+  void operator()(GLFWwindow* w) const { glfw().destroyWindow(w); }
 };
 using WindowHandle = std::unique_ptr<GLFWwindow, WindowDeleter>;
 
@@ -51,12 +54,12 @@ struct Session {
 
 Vec2 cursorPixels(GLFWwindow* w, const Session& s) {
   double x = 0, y = 0;
-  glfwGetCursorPos(w, &x, &y);
+  glfw().getCursorPos(w, &x, &y);
   return Vec2(float(x), float(y)) * s.pixelsPerPoint;
 }
 
 Session& sessionOf(GLFWwindow* w) {
-  return *static_cast<Session*>(glfwGetWindowUserPointer(w));
+  return *static_cast<Session*>(glfw().getWindowUserPointer(w));
 }
 
 void onMouseButton(GLFWwindow* w, int button, int action, int) {
@@ -142,8 +145,9 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
     *noDisplay = "no display";
     return std::nullopt;
   }
-  GlfwLibrary glfw;
-  if (!glfw.ok()) {
+  if (!glfwFunctions(noDisplay)) return std::nullopt;
+  GlfwLibrary library;
+  if (!library.ok()) {
     *noDisplay = "the display cannot be opened";
     return std::nullopt;
   }
@@ -152,26 +156,27 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
   DesktopSession desktop(
       {.assets = o.assets, .dataDir = o.dataDir, .dataDirDefault = DataDirDefault::Player});
   if (!desktop.lockDataDir()) return desktop.fail();
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-  GLFWmonitor* monitor = o.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+  glfw().windowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfw().windowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfw().windowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfw().windowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfw().windowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  GLFWmonitor* monitor = o.fullscreen ? glfw().getPrimaryMonitor() : nullptr;
   int width = int(o.size.x), height = int(o.size.y);
   if (monitor)
-    if (const GLFWvidmode* mode = glfwGetVideoMode(monitor))
+    if (const GLFWvidmode* mode = glfw().getVideoMode(monitor))
       width = mode->width, height = mode->height;
-  WindowHandle window(glfwCreateWindow(width, height, "dashcut", monitor, nullptr));
+  WindowHandle window(glfw().createWindow(width, height, "dashcut", monitor, nullptr));
   if (!window) {
     *noDisplay = "no OpenGL 3.3 window can be made on this display";
     return std::nullopt;
   }
-  glfwMakeContextCurrent(window.get());
-  glfwSwapInterval(1);
+  glfw().makeContextCurrent(window.get());
+  glfw().swapInterval(1);
+  if (!gl::loadFunctions(noDisplay)) return std::nullopt;
 
   int fbWidth = 0, fbHeight = 0;
-  glfwGetFramebufferSize(window.get(), &fbWidth, &fbHeight);
+  glfw().getFramebufferSize(window.get(), &fbWidth, &fbHeight);
   if (!desktop.open({.screen = Vec2(float(fbWidth), float(fbHeight)),
                      .echoLog = true,
                      .locale = environmentNumericLocale()}))
@@ -199,22 +204,22 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
 
   Session session;
   session.engine = &engine;
-  glfwSetWindowUserPointer(window.get(), &session);
-  glfwSetMouseButtonCallback(window.get(), onMouseButton);
-  glfwSetCursorPosCallback(window.get(), onCursor);
-  glfwSetKeyCallback(window.get(), onKey);
-  glfwSetWindowIconifyCallback(window.get(), onIconify);
-  glfwSetWindowFocusCallback(window.get(), onFocus);
+  glfw().setWindowUserPointer(window.get(), &session);
+  glfw().setMouseButtonCallback(window.get(), onMouseButton);
+  glfw().setCursorPosCallback(window.get(), onCursor);
+  glfw().setKeyCallback(window.get(), onKey);
+  glfw().setWindowIconifyCallback(window.get(), onIconify);
+  glfw().setWindowFocusCallback(window.get(), onFocus);
 
   gl::RenderTarget target;
-  double last = glfwGetTime();
-  while (!glfwWindowShouldClose(window.get())) {
-    glfwPollEvents();
+  double last = glfw().getTime();
+  while (!glfw().windowShouldClose(window.get())) {
+    glfw().pollEvents();
     int w = 0, h = 0, pw = 0, ph = 0;
-    glfwGetFramebufferSize(window.get(), &w, &h);
-    glfwGetWindowSize(window.get(), &pw, &ph);
+    glfw().getFramebufferSize(window.get(), &w, &h);
+    glfw().getWindowSize(window.get(), &pw, &ph);
     if (w < 1 || h < 1) {  // minimised: nothing to draw, time still runs
-      glfwWaitEventsTimeout(0.1);
+      glfw().waitEventsTimeout(0.1);
       continue;
     }
     session.pixelsPerPoint =
@@ -223,12 +228,12 @@ std::optional<int> runWindow(const WindowOptions& o, std::string* noDisplay) {
     if (engine.screenSize() != Vec2(float(w), float(h)))
       engine.setScreenSize(Vec2(float(w), float(h)));
 
-    const double now = glfwGetTime();
+    const double now = glfw().getTime();
     engine.runFrame(now - last);
     last = now;
 
     renderer->present(engine.scene(), target, w, h);
-    glfwSwapBuffers(window.get());
+    glfw().swapBuffers(window.get());
   }
   engine.trace().close();
   return 0;

@@ -1,15 +1,62 @@
 #include "render/egl_context.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <dlfcn.h>
-#include <epoxy/egl.h>
 
 #include <cstring>
+#include <optional>
 
+#include "platform/base/shared_library.h"
 #include "render/gl.h"
 
 namespace dc::gl {
 
 namespace {
+
+// EGL through libepoxy too, opened with the GL functions' library: each slot
+// is epoxy's variable holding the function to call.
+struct Egl {
+  PFNEGLQUERYSTRINGPROC* QueryString;
+  PFNEGLGETPLATFORMDISPLAYEXTPROC* GetPlatformDisplayEXT;
+  PFNEGLINITIALIZEPROC* Initialize;
+  PFNEGLBINDAPIPROC* BindAPI;
+  PFNEGLCHOOSECONFIGPROC* ChooseConfig;
+  PFNEGLCREATECONTEXTPROC* CreateContext;
+  PFNEGLMAKECURRENTPROC* MakeCurrent;
+  PFNEGLDESTROYCONTEXTPROC* DestroyContext;
+  PFNEGLTERMINATEPROC* Terminate;
+};
+
+struct LoadedEgl {
+  std::optional<Egl> functions;
+  std::string problem;
+};
+
+LoadedEgl loadEgl() {
+  SharedLibrary library;
+  LoadedEgl out;
+  if (!library.open("libepoxy.so.0", "libepoxy", &out.problem)) return out;
+  Egl e{};
+  library.bind(e.QueryString, "epoxy_eglQueryString");
+  library.bind(e.GetPlatformDisplayEXT, "epoxy_eglGetPlatformDisplayEXT");
+  library.bind(e.Initialize, "epoxy_eglInitialize");
+  library.bind(e.BindAPI, "epoxy_eglBindAPI");
+  library.bind(e.ChooseConfig, "epoxy_eglChooseConfig");
+  library.bind(e.CreateContext, "epoxy_eglCreateContext");
+  library.bind(e.MakeCurrent, "epoxy_eglMakeCurrent");
+  library.bind(e.DestroyContext, "epoxy_eglDestroyContext");
+  library.bind(e.Terminate, "epoxy_eglTerminate");
+  if (library.complete(&out.problem)) out.functions = e;
+  return out;
+}
+
+// One load per process whatever its outcome, as the GL functions'.
+const Egl* egl(std::string* error) {
+  static const LoadedEgl once = loadEgl();
+  if (!once.functions && error) *error = once.problem;
+  return once.functions ? &*once.functions : nullptr;
+}
 
 bool hasExtension(const char* list, const char* name) {
   if (!list) return false;
@@ -35,21 +82,24 @@ std::unique_ptr<EglContext> EglContext::create(std::string* error) {
     *error = "no EGL library (libEGL.so.1) on this machine";
     return nullptr;
   }
-  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  const Egl* api = egl(error);
+  if (!api || !loadFunctions(error)) return nullptr;
+  const Egl& e = *api;
+  const char* clientExtensions = (*e.QueryString)(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (!hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
     *error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
     return nullptr;
   }
   EGLDisplay display =
-      eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+      (*e.GetPlatformDisplayEXT)(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   EGLint major = 0, minor = 0;
-  if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+  if (display == EGL_NO_DISPLAY || !(*e.Initialize)(display, &major, &minor)) {
     *error = "EGL surfaceless display could not be initialised";
     return nullptr;
   }
   auto context = std::unique_ptr<EglContext>(new EglContext);
   context->display_ = display;
-  if (!eglBindAPI(EGL_OPENGL_API)) {
+  if (!(*e.BindAPI)(EGL_OPENGL_API)) {
     *error = "EGL cannot bind the desktop OpenGL API";
     return nullptr;
   }
@@ -67,7 +117,7 @@ std::unique_ptr<EglContext> EglContext::create(std::string* error) {
                                      EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
-  if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
+  if (!(*e.ChooseConfig)(display, configAttributes, &config, 1, &count) || count < 1) {
     *error = "EGL offers no OpenGL config";
     return nullptr;
   }
@@ -78,13 +128,13 @@ std::unique_ptr<EglContext> EglContext::create(std::string* error) {
                                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                       EGL_NONE};
-  EGLContext ctx = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+  EGLContext ctx = (*e.CreateContext)(display, config, EGL_NO_CONTEXT, contextAttributes);
   if (ctx == EGL_NO_CONTEXT) {
     *error = "EGL cannot make an OpenGL 3.3 core context";
     return nullptr;
   }
   context->context_ = ctx;
-  if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
+  if (!(*e.MakeCurrent)(display, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
     *error = "EGL cannot make the context current without a surface";
     return nullptr;
   }
@@ -94,13 +144,15 @@ std::unique_ptr<EglContext> EglContext::create(std::string* error) {
 
 EglContext::~EglContext() {
   if (!display_) return;
-  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  if (context_) eglDestroyContext(display_, context_);
-  eglTerminate(display_);
+  const Egl& e = *egl(nullptr);  // loaded: the context was made through it
+  (*e.MakeCurrent)(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (context_) (*e.DestroyContext)(display_, context_);
+  (*e.Terminate)(display_);
 }
 
 void EglContext::makeCurrent() {
-  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+  const Egl& e = *egl(nullptr);
+  (*e.MakeCurrent)(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
 }
 
 }  // namespace dc::gl

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "platform/animation/animation_setup.h"
@@ -253,12 +254,17 @@ TEST_F(AnimatorLoadTest, ABadControllerRefusesTheLevel) {
       {"{" + good + "}", "", "no controller file given"},
       {"{" + good + "}", R"("controller": "../c.json")", "\"..\""},
   };
-  for (const Case& c : cases) {
+  // The engine reads a controller file once: each case writes a file of its own.
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.problem);
-    fs::remove(assets.path() / "animators/c.json");
-    if (!c.file.empty()) write("animators/c.json", c.file);
+    const std::string file = "animators/c" + std::to_string(i) + ".json";
+    std::string field = c.field;
+    if (const size_t at = field.find("animators/c.json"); at != std::string::npos)
+      field.replace(at, std::strlen("animators/c.json"), file);
+    if (!c.file.empty()) write(file, c.file);
     std::string error;
-    EXPECT_FALSE(load(c.field, &error));
+    EXPECT_FALSE(load(field, &error));
     EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     EXPECT_NE(error.find("Animator"), std::string::npos) << error;
   }
@@ -274,6 +280,28 @@ TEST_F(AnimatorLoadTest, AControllerOverTheSizeLimitIsRefusedBeforeItIsRead) {
   EXPECT_NE(error.find("object 'hero': component 'Animator': controller \"animators/c.json\": is "
                        "4194305 bytes, over the limit of 4 MiB"),
             std::string::npos)
+      << error;
+}
+
+TEST_F(AnimatorLoadTest, TheEngineReadsAControllerFileOnceWhateverItHeld) {
+  // Written over after the first level read it: the engine keeps what it read,
+  // the good controller and the refused one alike.
+  write("animators/c.json", R"({"states": [{"name": "A"}, {"name": "Idle"}], "default": "Idle"})");
+  write("animators/bad.json", "{");
+  std::string error;
+  ASSERT_TRUE(load(R"("controller": "animators/c.json")", &error)) << error;
+  EXPECT_FALSE(load(R"("controller": "animators/bad.json")", &error));
+  write("animators/c.json", "{");
+  write("animators/bad.json", R"({"states": [{"name": "Idle"}], "default": "Idle"})");
+
+  error.clear();
+  ASSERT_TRUE(load(R"("controller": "animators/c.json")", &error)) << error;
+  engine.runFrame(1.0 / 60);
+  auto* anim = engine.scene()->findComponent<Animator>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_TRUE(anim->isInState("Idle"));
+  EXPECT_FALSE(load(R"("controller": "animators/bad.json")", &error));
+  EXPECT_NE(error.find("controller \"animators/bad.json\": not valid JSON"), std::string::npos)
       << error;
 }
 

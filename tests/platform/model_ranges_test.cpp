@@ -394,6 +394,29 @@ TEST(ModelFiles, BesideFilesOverTheSizeLimitAreRefused) {
   EXPECT_EQ(error, std::string(kLabel) + ": the files beside it are over 32 MiB together");
 }
 
+// A buffer file that is not there, or not of the length the model gives it,
+// is refused with its name.
+TEST(ModelFiles, ABufferFileMissingOrOfAnotherLengthIsRefusedByName) {
+  test::TempDir dir;
+  writeFile(dir.path() / "models/four.bin", "abcd");
+  struct Case {
+    std::string uri;
+    int byteLength;
+    std::string problem;
+  };
+  for (const Case& c : {Case{"gone.bin", 4, "File not found : gone.bin"},
+                        Case{"four.bin", 8, "four.bin, requestedBytes 8, but got 4"},
+                        Case{"four.bin", 3, "four.bin, requestedBytes 3, but got 4"}}) {
+    SCOPED_TRACE(c.uri + " of " + std::to_string(c.byteLength));
+    json d = json::parse(besideBuffer(c.uri));
+    d["buffers"][0]["byteLength"] = c.byteLength;
+    std::string error;
+    EXPECT_FALSE(loadModelFromMemory(d.dump(), kLabel, dir.path() / "models", &error));
+    EXPECT_EQ(error.rfind(std::string(kLabel) + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+  }
+}
+
 // Neither is opened: a pipe would wait for a writer forever.
 TEST(ModelFiles, AFolderOrAPipeBesideTheModelIsNotRead) {
   test::TempDir dir;

@@ -80,10 +80,40 @@ struct Loaded {
   bool ok = false;
 };
 
-Loaded parse(const std::string& text) {
+// The buffer file a model names, served from memory: the only file tinygltf
+// may open here.
+struct BufferFile {
+  std::string name, bytes;
+};
+
+bool bufferExists(const std::string& path, void* user) {
+  return path == static_cast<const BufferFile*>(user)->name;
+}
+
+std::string samePath(const std::string& path, void*) {
+  return path;
+}
+
+bool readBuffer(std::vector<unsigned char>* out, std::string* err, const std::string& path,
+                void* user) {
+  const BufferFile& file = *static_cast<const BufferFile*>(user);
+  if (path != file.name) {
+    if (err) *err += "no file " + path;
+    return false;
+  }
+  out->assign(file.bytes.begin(), file.bytes.end());
+  return true;
+}
+
+bool writeNothing(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+  return false;
+}
+
+Loaded parse(const std::string& text, BufferFile bin) {
   Loaded l;
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(acceptPng, nullptr);
+  loader.SetFsCallbacks({bufferExists, samePath, readBuffer, writeNothing, &bin});
   l.ok = loader.LoadASCIIFromString(&l.model, &l.err, &l.warn, text.data(),
                                     static_cast<unsigned>(text.size()), "");
   return l;
@@ -340,6 +370,7 @@ const Clip& clipOf(const Asset& a, const std::string& name) {
 // Every model generated and parsed once for the whole suite, then only read.
 struct Generated {
   std::map<std::string, std::string> texts;  // by file stem
+  std::map<std::string, BufferFile> bins;    // by the stem of the .gltf naming them
   std::map<std::string, tinygltf::Model> models;
 };
 
@@ -347,8 +378,10 @@ const Generated& generated() {
   static const Generated g = [] {
     Generated out;
     for (const Asset& a : buildAllModels()) {
-      out.texts[a.name] = toGltf(a);
-      out.models[a.name] = parse(out.texts[a.name]).model;
+      GltfFiles files = toGltf(a);
+      out.texts[a.name] = std::move(files.gltf);
+      out.bins[a.name] = {bufferFileName(a), std::move(files.bin)};
+      out.models[a.name] = parse(out.texts[a.name], out.bins[a.name]).model;
     }
     return out;
   }();
@@ -358,6 +391,7 @@ const Generated& generated() {
 class ArtGen : public ::testing::Test {
  protected:
   const std::map<std::string, std::string>& texts_ = generated().texts;
+  const std::map<std::string, BufferFile>& bins_ = generated().bins;
   static const tinygltf::Model& model(const std::string& name) {
     return generated().models.at(name);
   }
@@ -373,10 +407,12 @@ TEST_F(ArtGen, WritesEveryModelTheGameShips) {
 TEST_F(ArtGen, EveryModelIsValidGltfThatTinygltfReadsCleanly) {
   for (const auto& [name, text] : texts_) {
     SCOPED_TRACE(name);
-    const Loaded l = parse(text);
+    const Loaded l = parse(text, bins_.at(name));
     ASSERT_TRUE(l.ok) << l.err;
     EXPECT_EQ(l.err, "");
     EXPECT_EQ(l.warn, "");
+    ASSERT_EQ(l.model.buffers.size(), 1u);
+    EXPECT_EQ(l.model.buffers[0].uri, bins_.at(name).name) << "the buffer beside the file";
     EXPECT_EQ(structureProblems(l.model), std::vector<std::string>{});
   }
 }
@@ -486,7 +522,8 @@ TEST_F(ArtGen, WritesTheSameBytesOnEveryRun) {
   ASSERT_EQ(error, "");
   const auto second = writeAllModels(root / "b", error);
   ASSERT_EQ(error, "");
-  ASSERT_EQ(first.size(), texts_.size() + 2) << "every model, the coin icon and the star";
+  ASSERT_EQ(first.size(), 2 * texts_.size() + 2)
+      << "every model and its buffer, the coin icon and the star";
   ASSERT_EQ(second.size(), first.size());
   const std::vector<std::uint8_t> icon = coinIconPng();
   const std::vector<std::uint8_t> star = starIconPng();
@@ -499,6 +536,8 @@ TEST_F(ArtGen, WritesTheSameBytesOnEveryRun) {
       EXPECT_TRUE(a == std::string(icon.begin(), icon.end()));
     else if (first[i].filename() == kStarIconFile)
       EXPECT_TRUE(a == std::string(star.begin(), star.end()));
+    else if (first[i].extension() == ".bin")
+      EXPECT_TRUE(a == bins_.at(first[i].stem().string()).bytes);
     else
       EXPECT_TRUE(a == texts_.at(first[i].stem().string()));
   }
@@ -511,6 +550,10 @@ TEST_F(ArtGen, CommittedModelsAreTheGeneratorsCurrentOutput) {
     const fs::path file = kAssets / "models" / (name + ".gltf");
     EXPECT_TRUE(readFile(file) == text)
         << file << " differs from the generator: run `artgen assets/models` from the build";
+    const BufferFile& bin = bins_.at(name);
+    const fs::path binFile = kAssets / "models" / bin.name;
+    EXPECT_TRUE(readFile(binFile) == bin.bytes)
+        << binFile << " differs from the generator: run `artgen assets/models` from the build";
   }
 }
 

@@ -45,24 +45,6 @@ Json floats(const float* v, int n) {
   return a;
 }
 
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::uint32_t b0 = bytes[i];
-    const std::uint32_t b1 = i + 1 < bytes.size() ? bytes[i + 1] : 0;
-    const std::uint32_t b2 = i + 2 < bytes.size() ? bytes[i + 2] : 0;
-    const std::uint32_t v = (b0 << 16) | (b1 << 8) | b2;
-    out += kDigits[(v >> 18) & 63];
-    out += kDigits[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
-  }
-  return out;
-}
-
 // Collects the binary buffer and the bufferView / accessor lists.
 class BufferBuilder {
  public:
@@ -289,7 +271,11 @@ Json animationJson(BufferBuilder& buffer, const Clip& clip) {
 
 }  // namespace
 
-std::string toGltf(const Asset& asset) {
+std::string bufferFileName(const Asset& asset) {
+  return asset.name + ".bin";
+}
+
+GltfFiles toGltf(const Asset& asset) {
   BufferBuilder buffer;
   Json doc;
   doc["asset"] = {{"version", "2.0"}, {"generator", "dashcut artgen"}};
@@ -348,22 +334,28 @@ std::string toGltf(const Asset& asset) {
   doc["accessors"] = buffer.accessors();
   doc["bufferViews"] = buffer.views();
   doc["buffers"] =
-      Json::array({{{"byteLength", buffer.bytes().size()},
-                    {"uri", "data:application/octet-stream;base64," + base64(buffer.bytes())}}});
-  return doc.dump(1) + "\n";
+      Json::array({{{"byteLength", buffer.bytes().size()}, {"uri", bufferFileName(asset)}}});
+  return {doc.dump(1) + "\n", std::string(buffer.bytes().begin(), buffer.bytes().end())};
 }
 
-bool writeGltf(const Asset& asset, const std::filesystem::path& file, std::string& error) {
-  const std::string text = toGltf(asset);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = "cannot open " + file.string() + " for writing";
-    return false;
-  }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) {
-    error = "cannot write " + file.string();
-    return false;
+bool writeGltf(const Asset& asset, const std::filesystem::path& dir,
+               std::vector<std::filesystem::path>& written, std::string& error) {
+  const GltfFiles files = toGltf(asset);
+  const std::pair<std::string, const std::string*> outputs[] = {
+      {asset.name + ".gltf", &files.gltf}, {bufferFileName(asset), &files.bin}};
+  for (const auto& [name, bytes] : outputs) {
+    const std::filesystem::path file = dir / name;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "cannot open " + file.string() + " for writing";
+      return false;
+    }
+    out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    if (!out.flush()) {
+      error = "cannot write " + file.string();
+      return false;
+    }
+    written.push_back(file);
   }
   return true;
 }

@@ -32,9 +32,7 @@ std::vector<std::filesystem::path> writeAllModels(const std::filesystem::path& d
     return written;
   }
   for (const Asset& asset : buildAllModels()) {
-    const std::filesystem::path file = dir / (asset.name + ".gltf");
-    if (!writeGltf(asset, file, error)) return written;
-    written.push_back(file);
+    if (!writeGltf(asset, dir, written, error)) return written;
   }
   const std::pair<const char*, std::vector<std::uint8_t>> icons[] = {
       {kCoinIconFile, coinIconPng()}, {kStarIconFile, starIconPng()}};

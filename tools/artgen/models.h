@@ -23,9 +23,9 @@ Asset buildTapMarker();
 // In a fixed order; each asset's name is its file stem.
 std::vector<Asset> buildAllModels();
 
-// Writes <dir>/<name>.gltf for every model, and the HUD's coin icon drawn
-// from the coin (coin_icon.h) and the win panel's star (star_icon.h) beside them. Returns the files
-// written; on a failure returns what was written so far and sets `error`.
+// Writes <dir>/<name>.gltf and its buffer <dir>/<name>.bin for every model, and the HUD's coin icon
+// drawn from the coin (coin_icon.h) and the win panel's star (star_icon.h) beside them. Returns the
+// files written; on a failure returns what was written so far and sets `error`.
 std::vector<std::filesystem::path> writeAllModels(const std::filesystem::path& dir,
                                                   std::string& error);
 

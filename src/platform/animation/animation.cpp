@@ -4,6 +4,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "platform/animation/animator_cache.h"
 #include "platform/base/limits.h"
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
@@ -254,6 +255,16 @@ bool readTransitions(Reader& r, const Json& root, AnimatorController& c) {
   return true;
 }
 
+// Each transition finds its trigger's flag by index: setting or testing a
+// trigger in play is then no lookup by name. A controller made by code is
+// indexed when it is given, one read from a file when it is parsed.
+void indexTriggers(AnimatorController& c) {
+  for (AnimatorTransition& t : c.transitions) {
+    const auto it = c.triggers.find(t.trigger);
+    t.triggerIndex = it == c.triggers.end() ? -1 : int(std::distance(c.triggers.begin(), it));
+  }
+}
+
 // Each part after the parts it names: transitions name states and
 // parameters, the default names a state.
 bool readController(Reader& r, std::string_view text, AnimatorController& c) {
@@ -271,7 +282,10 @@ std::optional<AnimatorController> AnimatorController::parse(std::string_view tex
                                                             std::string* error) {
   Reader r;
   AnimatorController c;
-  if (readController(r, text, c)) return c;
+  if (readController(r, text, c)) {
+    indexTriggers(c);
+    return c;
+  }
   if (error) *error = r.problem;
   return std::nullopt;
 }
@@ -312,7 +326,7 @@ bool Animator::loadController(std::string* error) {
     if (error) *error = "controller: " + problem;
     return false;
   }
-  auto parsed = AnimatorController::load(*file, &problem);
+  auto parsed = engine().animators().get(*file, &problem);
   if (!parsed) {
     // Named as the level wrote it: that is the path the designer can find.
     if (error) {
@@ -323,16 +337,16 @@ bool Animator::loadController(std::string* error) {
     }
     return false;
   }
-  setController(std::move(*parsed));
+  use(std::move(parsed));
   return true;
 }
 
 void Animator::setController(AnimatorController c) {
-  for (AnimatorTransition& t : c.transitions) {
-    const auto it = c.triggers.find(t.trigger);
-    t.triggerIndex = it == c.triggers.end() ? -1 : int(std::distance(c.triggers.begin(), it));
-  }
-  auto shared = std::make_shared<AnimatorController>(std::move(c));
+  indexTriggers(c);
+  use(std::make_shared<const AnimatorController>(std::move(c)));
+}
+
+void Animator::use(std::shared_ptr<const AnimatorController> shared) {
   bools_ = shared->bools;
   setTriggers_.assign(shared->triggers.size(), 0);
   controller_ = std::move(shared);

@@ -150,6 +150,7 @@ class Animator : public Component {
   void update() override;
 
  private:
+  void use(std::shared_ptr<const AnimatorController> controller);
   void enter(int state, double fade);
   bool holds(const AnimatorTransition& t) const;
   void warnUnknown(std::string_view name, const char* kind) const;

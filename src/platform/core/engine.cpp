@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/animation/animator_cache.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/haptics.h"
 #include "platform/core/builtin_components.h"
@@ -37,6 +38,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), log_(trace_) {
   models_ = std::make_unique<ModelCache>(config_.assetsDir);
   navMeshes_ = std::make_unique<NavMeshCache>();
   sequenceFrames_ = std::make_unique<SequenceFrames>();
+  animators_ = std::make_unique<AnimatorCache>();
   registerBuiltinComponents(components_);
 }
 

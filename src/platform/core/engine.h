@@ -43,6 +43,7 @@
 namespace dc {
 
 class Analytics;
+class AnimatorCache;
 class Audio;
 class Haptics;
 class ModelCache;
@@ -88,6 +89,7 @@ class Engine {
   NavMeshCache& navMeshes() { return *navMeshes_; }
   // Where the scenes' sequences keep their frames (sequence_frames.h).
   SequenceFrames& sequenceFrames() { return *sequenceFrames_; }
+  AnimatorCache& animators() { return *animators_; }
   const EngineConfig& config() const { return config_; }
   Vec2 screenSize() const { return config_.screen; }
   void setScreenSize(Vec2 size) { config_.screen = size; }
@@ -159,6 +161,7 @@ class Engine {
   // it baked before.
   std::unique_ptr<NavMeshCache> navMeshes_;
   std::unique_ptr<SequenceFrames> sequenceFrames_;
+  std::unique_ptr<AnimatorCache> animators_;
   std::vector<std::string> buildList_;
   struct Service {
     std::string name;

@@ -1,6 +1,8 @@
 // JSON helpers shared by the level readers.
 #include "platform/level/level_json.h"
 
+#include "platform/storage/json_quick.h"
+
 namespace dc::level {
 
 namespace {
@@ -42,6 +44,9 @@ class ErrorLocator : public nlohmann::json_sax<Json> {
 }  // namespace
 
 bool parseJson(const std::string& text, Json& out, std::string& problem) {
+  // Level files are plain JSON: the quick reader takes them whole, and
+  // anything it leaves (or malformed text) gets nlohmann's reading and words.
+  if (parseQuickJson(text, out)) return true;
   out = Json::parse(text, nullptr, false);
   if (!out.is_discarded()) return true;
   ErrorLocator locator;

@@ -26,19 +26,6 @@ namespace {
 constexpr int kStatic = 1, kDynamic = 2, kKinematic = 4, kTrigger = 8, kQuery = 16;
 constexpr int kAllShapes = kStatic | kDynamic | kKinematic | kTrigger;
 
-// Bullet's pools of contact manifolds and pair algorithms are made, every
-// byte of them written, with each world: at every level start. Only pairs of
-// a body and a collider fill them, since triggers pair with nothing, and a
-// level holds a handful. Bullet allocates past a full pool, so a bigger scene
-// still plays alike; the default of 4,096 each made a start some 9 million
-// instructions dearer.
-btDefaultCollisionConstructionInfo poolSizes() {
-  btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 256;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
-  return info;
-}
-
 // Rays longer than this are cut: an infinite ray would put NaN into Bullet.
 constexpr float kMaxRay = 1e6f;
 
@@ -93,6 +80,19 @@ struct PhysicsNode {
   }
   btRigidBody* rigid() const { return object ? btRigidBody::upcast(object.get()) : nullptr; }
 };
+
+// Bullet's default pools hold 4,096 contact manifolds and 4,096 pair
+// algorithms, 4 MB it clears at every scene start. The game asks contacts
+// through sweeps and contact tests, which take one manifold and one
+// algorithm at a time and give them back, and its dynamic bodies touch by
+// the few: the shipped scenes and a 1,000-enemy arena never hold more than
+// one of each between steps. Past the pools Bullet takes the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 128;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+  return info;
+}
 
 struct PhysicsWorldImpl {
   explicit PhysicsWorldImpl(Scene& s) : scene(s) {

@@ -26,6 +26,7 @@
 #include "platform/base/limits.h"
 #include "platform/render_data/model.h"
 #include "platform/storage/file_read.h"
+#include "platform/storage/json_quick.h"
 #include "platform/storage/paths.h"
 
 namespace dc {
@@ -116,10 +117,22 @@ std::string glbJson(std::string_view bytes, std::string_view* json) {
 // One pass over the JSON before tinygltf builds anything from it: nesting,
 // value and entry counts within bounds, and the one value that crashes
 // tinygltf (a .glb buffer of 0 bytes: it copies from element 0 of nothing).
-class JsonShape : public nlohmann::json_sax<nlohmann::json> {
+// The quick scan (json_quick.h) counts plain JSON, as the game's models are;
+// nlohmann's reading, which builds every string it meets, is for the rest
+// and for the words of a problem.
+class JsonShape : public nlohmann::json_sax<nlohmann::json>, public QuickJsonVisitor {
  public:
   using json = nlohmann::json;
   std::string problem;
+
+  bool quickValue() override { return value(); }
+  bool quickOpen(char bracket) override { return open(bracket); }
+  void quickClose() override { close(); }
+  void quickKey(std::string_view k) override {
+    if (open_.size() == 1) list_ = k;
+    key_ = k;
+  }
+  bool quickInteger(bool zero) override { return length(zero); }
 
   bool null() override { return value(); }
   bool boolean(bool) override { return value(); }
@@ -631,6 +644,7 @@ class Accessors {
     const tinygltf::Accessor& a = m_.accessors[size_t(index)];
     width = componentsOf(a.type);
     out.assign(a.count * size_t(width), 0.0f);
+    if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) return copyFloats(a, width, out);
     each(a, width, [&](size_t i, const unsigned char* at) {
       out[i] = component(a.componentType, a.normalized, at);
     });
@@ -641,8 +655,13 @@ class Accessors {
     const tinygltf::Accessor& a = m_.accessors[size_t(index)];
     const int width = componentsOf(a.type);
     out.assign(a.count * size_t(width), 0u);
-    each(a, width,
-         [&](size_t i, const unsigned char* at) { out[i] = wholeNumber(a.componentType, at); });
+    // The component type is looked at once, not for every number.
+    if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE)
+      widen<uint8_t>(a, width, out);
+    else if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
+      widen<uint16_t>(a, width, out);
+    else
+      widen<uint32_t>(a, width, out);
   }
 
  private:
@@ -659,6 +678,23 @@ class Accessors {
     for (size_t e = 0; e < a.count; ++e)
       for (int c = 0; c < width; ++c)
         store(e * size_t(width) + size_t(c), base + e * stride + size_t(c) * size);
+  }
+
+  // Floats are the bytes of floats: an element at a time, or the whole run
+  // when the elements are packed.
+  void copyFloats(const tinygltf::Accessor& a, int width, std::vector<float>& out) const {
+    if (a.bufferView < 0 || out.empty()) return;
+    const tinygltf::BufferView& view = m_.bufferViews[size_t(a.bufferView)];
+    const unsigned char* base =
+        m_.buffers[size_t(view.buffer)].data.data() + view.byteOffset + a.byteOffset;
+    const size_t stride = size_t(strideOf(m_, a));
+    const size_t element = size_t(width) * sizeof(float);
+    if (stride == element) {
+      std::memcpy(out.data(), base, out.size() * sizeof(float));
+      return;
+    }
+    for (size_t e = 0; e < a.count; ++e)
+      std::memcpy(out.data() + e * size_t(width), base + e * stride, element);
   }
 
   static float component(int type, bool normalized, const unsigned char* at) {
@@ -693,16 +729,14 @@ class Accessors {
     return 0;
   }
 
-  static uint32_t wholeNumber(int type, const unsigned char* at) {
-    if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) return *at;
-    if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
-      uint16_t s;
-      std::memcpy(&s, at, 2);
-      return s;
-    }
-    uint32_t u;
-    std::memcpy(&u, at, 4);
-    return u;
+  // Every component read as a T, the accessor's own component type.
+  template <class T>
+  void widen(const tinygltf::Accessor& a, int width, std::vector<uint32_t>& out) const {
+    each(a, width, [&](size_t i, const unsigned char* at) {
+      T v;
+      std::memcpy(&v, at, sizeof v);
+      out[i] = v;
+    });
   }
 
   const tinygltf::Model& m_;
@@ -830,6 +864,7 @@ class Converter {
     auto pad = [first](auto& stream, auto value) {
       if (stream.size() < first) stream.resize(first, value);
     };
+    mesh.positions.reserve(first + n);
     for (size_t v = 0; v < n; ++v)
       mesh.positions.emplace_back(f[v * 3], f[v * 3 + 1], f[v * 3 + 2]);
 
@@ -841,6 +876,7 @@ class Converter {
       }
       acc_.floats(index, f, width);
       pad(stream, fallback);
+      stream.reserve(first + n);
       for (size_t v = 0; v < n; ++v) stream.push_back(make(&f[v * size_t(width)], width));
     };
     floatStream("NORMAL", mesh.normals, Vec3(0, 1, 0),
@@ -869,6 +905,7 @@ class Converter {
     if (prim.indices >= 0) {
       std::vector<uint32_t> idx;
       acc_.integers(prim.indices, idx);
+      mesh.indices.reserve(mesh.indices.size() + idx.size());
       for (uint32_t i : idx) {
         if (i >= n)
           return p_.fail(what + ": index " + std::to_string(i) + " is past the last vertex (" +
@@ -1014,11 +1051,13 @@ std::shared_ptr<const ModelAsset> loadModelFromMemory(std::string_view bytes,
       return nullptr;
     }
   }
-  JsonShape shape;
-  nlohmann::json::sax_parse(json.data(), json.data() + json.size(), &shape);
-  if (!shape.problem.empty()) {
-    problems.fail(shape.problem);
-    return nullptr;
+  if (JsonShape quick; !scanQuickJson(json, quick)) {
+    JsonShape shape;
+    nlohmann::json::sax_parse(json.data(), json.data() + json.size(), &shape);
+    if (!shape.problem.empty()) {
+      problems.fail(shape.problem);
+      return nullptr;
+    }
   }
 
   tinygltf::TinyGLTF loader;
