@@ -68,6 +68,7 @@ namespace dc::gl {
   X(PFNGLGETSHADERIVPROC, GetShaderiv) \
   X(PFNGLGETSTRINGPROC, GetString) \
   X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) \
+  X(PFNGLISENABLEDPROC, IsEnabled) \
   X(PFNGLLINKPROGRAMPROC, LinkProgram) \
   X(PFNGLPIXELSTOREIPROC, PixelStorei) \
   X(PFNGLPOLYGONOFFSETPROC, PolygonOffset) \
@@ -158,6 +159,7 @@ const Functions& functions();
 #define glGetShaderiv (*::dc::gl::functions().GetShaderiv)
 #define glGetString (*::dc::gl::functions().GetString)
 #define glGetUniformLocation (*::dc::gl::functions().GetUniformLocation)
+#define glIsEnabled (*::dc::gl::functions().IsEnabled)
 #define glLinkProgram (*::dc::gl::functions().LinkProgram)
 #define glPixelStorei (*::dc::gl::functions().PixelStorei)
 #define glPolygonOffset (*::dc::gl::functions().PolygonOffset)
