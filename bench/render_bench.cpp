@@ -3,12 +3,16 @@
 // draw call, no state changes) timed in the same run: every mesh triangle and
 // every quad of the world and the HUD, once; the same through an index list
 // with each corner once; and the triangles of both passes (those, then the
-// shadow casters again). llvmpipe's timings wander by a third from run to
-// run, so the figure to read is `ratio` (goal: at most 1.5), not the
-// milliseconds.
+// shadow casters again). Frame and minimal draw alternate pair by pair and
+// the figure to read is the median of the pairs' ratios (`ratio`, goal: at
+// most 1.4 with llvmpipe on one thread, LP_NUM_THREADS=0), not the
+// milliseconds, which wander with the machine's load. It also counts what a
+// frame allocates, the renderer's own code apart from the GL driver's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/render_data/material.h"
@@ -37,9 +42,43 @@
 #include "setup/game_setup.h"
 #include "setup/showcase.h"
 
+// The C heap's allocations, counted while a frame is: glibc's own functions
+// behind the program's, so Mesa's mallocs (it is C) are seen too. Off, they
+// cost a load.
+namespace {
+std::atomic<bool> gCountCHeap{false};
+std::atomic<std::size_t> gCHeapAllocations{0};
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+
+void* malloc(std::size_t size) noexcept {
+  if (gCountCHeap.load(std::memory_order_relaxed))
+    gCHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept {
+  if (gCountCHeap.load(std::memory_order_relaxed))
+    gCHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) noexcept {
+  if (gCountCHeap.load(std::memory_order_relaxed))
+    gCHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+}
+
 namespace {
 
 using namespace dc;
+
+std::size_t cHeapAllocations() {
+  return gCHeapAllocations.load(std::memory_order_relaxed);
+}
 
 // Every mesh triangle the frame's colour passes draw, in clip space through
 // `viewProjection`; with `castersOnly`, those the sun's shadow pass draws
@@ -74,9 +113,10 @@ void gatherQuads(Scene& scene, const CameraView& view, Vec2 size,
                  const std::filesystem::path& assetsDir, std::vector<Vec4>& out) {
   gl::TextureCache textures(assetsDir, nullptr);
   gl::FontCache fonts(assetsDir, nullptr);
-  gl::QuadSources sources{textures, fonts, textures.white()};
+  std::vector<Font::Glyph> glyphs;
+  gl::QuadSources sources{textures, fonts, textures.white(), glyphs};
   gl::QuadBatch world, hud;
-  gl::addWorldQuads(scene, view, sources, world);
+  gl::addWorldQuads(scene, view, size, sources, world);
   gl::addHudQuads(scene, size, sources, hud);
   const Mat4 screen = glm::ortho(0.0f, size.x, size.y, 0.0f, -1.0f, 1.0f);
   for (auto [batch, m] : {std::pair{&world, view.viewProjection()}, std::pair{&hud, screen}})
@@ -162,26 +202,24 @@ struct Timing {
   double ms = 0, cpuMs = 0;
 };
 
-template <typename Draw, typename Before>
-Timing timeDraws(Draw&& draw, Before&& before) {
-  constexpr int kRepeats = 20;
-  before();
+template <typename Draw>
+Timing timeOnce(Draw&& draw) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu = threadCpuMs();
   draw();
   glFinish();
   Timing t;
-  for (int i = 0; i < kRepeats; ++i) {
-    before();
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu = threadCpuMs();
-    draw();
-    glFinish();
-    t.cpuMs += threadCpuMs() - cpu;
-    t.ms +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  }
-  t.ms /= kRepeats;
-  t.cpuMs /= kRepeats;
+  t.cpuMs = threadCpuMs() - cpu;
+  t.ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return t;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + ptrdiff_t(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
 }
 
 // Clip-space points as a list of distinct points and the indices that make
@@ -196,58 +234,85 @@ void weld(const std::vector<Vec4>& points, std::vector<Vec4>& unique,
   }
 }
 
-// The minimal draw: one program, one buffer (and, welded, its index list),
+// A minimal draw: one program, one buffer (and, welded, its index list),
 // one draw call, into the same target.
 class MinimalDraw {
  public:
-  bool build(std::string* error) {
-    program_ = gl::ShaderProgram::build("minimal.vert", kMinimalVertex, "minimal.frag",
-                                        kMinimalFragment, error);
-    return bool(program_);
-  }
-
-  Timing time(gl::RenderTarget& target, const std::vector<Vec4>& points, bool welded) {
+  MinimalDraw(const gl::ShaderProgram& program, const std::vector<Vec4>& points, bool welded)
+      : program_(program),
+        vao_(gl::VertexArray::make()),
+        vbo_(gl::Buffer::make()),
+        ibo_(gl::Buffer::make()),
+        welded_(welded) {
     std::vector<Vec4> unique;
     std::vector<uint32_t> indices;
     if (welded) weld(points, unique, indices);
     const std::vector<Vec4>& vertices = welded ? unique : points;
-    auto vao = gl::VertexArray::make();
-    auto vbo = gl::Buffer::make();
-    auto ibo = gl::Buffer::make();
-    glBindVertexArray(vao.id());
-    glBindBuffer(GL_ARRAY_BUFFER, vbo.id());
+    count_ = GLsizei(welded ? indices.size() : points.size());
+    glBindVertexArray(vao_.id());
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vec4)), vertices.data(),
                  GL_STATIC_DRAW);
     if (welded) {
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo.id());
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_.id());
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
                    indices.data(), GL_STATIC_DRAW);
     }
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
-    glUseProgram(program_->id());
+    glBindVertexArray(0);
+  }
+
+  void draw(gl::RenderTarget& target) const {
+    target.bind();
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(program_.id());
     const Mat4 identity(1);
-    glUniformMatrix4fv(program_->uniform("u_viewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(identity));
-    const Timing t = timeDraws(
-        [&] {
-          target.bind();
-          glEnable(GL_DEPTH_TEST);
-          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-          if (welded)
-            glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
-          else
-            glDrawArrays(GL_TRIANGLES, 0, GLsizei(points.size()));
-        },
-        [] {});
+    glUniformMatrix4fv(program_.uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(identity));
+    glBindVertexArray(vao_.id());
+    if (welded_)
+      glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+    else
+      glDrawArrays(GL_TRIANGLES, 0, count_);
     glBindVertexArray(0);
     glUseProgram(0);
-    return t;
   }
 
  private:
-  std::optional<gl::ShaderProgram> program_;
+  const gl::ShaderProgram& program_;
+  gl::VertexArray vao_;
+  gl::Buffer vbo_, ibo_;
+  bool welded_;
+  GLsizei count_ = 0;
 };
+
+// What one frame allocated: through operator new (the renderer's own code
+// is C++ and allocates nowhere else) and on the C heap beyond that (Mesa is
+// C: llvmpipe's allocations are malloc's).
+struct FrameAllocations {
+  size_t ours = 0, driver = 0;
+};
+
+template <typename Draw>
+FrameAllocations countAllocations(Draw&& draw) {
+  const size_t news = bench::allocations();
+  const size_t mallocs = cHeapAllocations();
+  gCountCHeap.store(true, std::memory_order_relaxed);
+  draw();
+  glFinish();
+  gCountCHeap.store(false, std::memory_order_relaxed);
+  FrameAllocations a;
+  a.ours = bench::allocations() - news;
+  // Every operator new went through malloc as well.
+  const size_t c = cHeapAllocations() - mallocs;
+  a.driver = c > a.ours ? c - a.ours : 0;
+  return a;
+}
 
 void measureFrame(benchmark::State& state, SceneSource source) {
   const int width = int(state.range(0)), height = int(state.range(1));
@@ -263,23 +328,17 @@ void measureFrame(benchmark::State& state, SceneSource source) {
   // characters' poses change every frame, so their shadows are drawn again
   // every frame, as in play (the renderer keeps only what did not move).
   auto step = [&] { run.engine->runFrame(1.0 / 60); };
+  auto frame = [&] { run.renderer->render(scene, target); };
   for (auto _ : state) {
     state.PauseTiming();
     step();
     state.ResumeTiming();
-    run.renderer->render(scene, target);
+    frame();
     glFinish();
   }
   const RenderStats stats = run.renderer->stats();
-  // The frame again, timed by hand (the steps left out), then the minimal
-  // draws.
-  auto frame = [&] { run.renderer->render(scene, target); };
-  const Timing full = timeDraws(frame, step);
-  // What the sun's shadow map costs of it.
-  run.renderer->settings().shadows = false;
-  const Timing unshadowed = timeDraws(frame, step);
-  run.renderer->settings().shadows = true;
 
+  // The minimal draws, of the triangles as the last frame saw them.
   const Mat4 vp = run.renderer->lastView().viewProjection();
   std::vector<Vec4> meshes;
   gatherTriangles(scene, vp, meshes, false);
@@ -290,38 +349,81 @@ void measureFrame(benchmark::State& state, SceneSource source) {
   // frame's two passes do.
   std::vector<Vec4> all = triangles;
   gatherTriangles(scene, vp, all, true);
-  MinimalDraw minimalDraw;
   std::string error;
-  if (!minimalDraw.build(&error)) {
+  auto program = gl::ShaderProgram::build("minimal.vert", kMinimalVertex, "minimal.frag",
+                                          kMinimalFragment, &error);
+  if (!program) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const Timing minimalMeshes = minimalDraw.time(target, meshes, false);
-  const Timing minimal = minimalDraw.time(target, triangles, false);
-  const Timing welded = minimalDraw.time(target, triangles, true);
-  const Timing minimalAll = minimalDraw.time(target, all, false);
+  const MinimalDraw minimalMeshes(*program, meshes, false), minimal(*program, triangles, false),
+      welded(*program, triangles, true), minimalAll(*program, all, false);
 
-  auto ratio = [](const Timing& a, const Timing& b) { return b.ms > 0 ? a.ms / b.ms : 0; };
+  // Frame and minimal draw alternate pair by pair, so a change in the
+  // machine's load falls on both alike; the ratio read is the median of the
+  // pairs' own ratios.
+  constexpr int kPairs = 25;
+  std::vector<double> frameMs, frameCpuMs, minimalMs, minimalCpuMs, weldedMs, allMs, meshesMs;
+  std::vector<double> ratios, ratiosWelded, ratiosAll;
+  FrameAllocations most;
+  for (int i = 0; i < kPairs; ++i) {
+    step();
+    const Timing f = timeOnce(frame);
+    const Timing m = timeOnce([&] { minimal.draw(target); });
+    const Timing w = timeOnce([&] { welded.draw(target); });
+    const Timing a = timeOnce([&] { minimalAll.draw(target); });
+    const Timing mm = timeOnce([&] { minimalMeshes.draw(target); });
+    frameMs.push_back(f.ms);
+    frameCpuMs.push_back(f.cpuMs);
+    minimalMs.push_back(m.ms);
+    minimalCpuMs.push_back(m.cpuMs);
+    weldedMs.push_back(w.ms);
+    allMs.push_back(a.ms);
+    meshesMs.push_back(mm.ms);
+    ratios.push_back(f.ms / m.ms);
+    ratiosWelded.push_back(f.ms / w.ms);
+    ratiosAll.push_back(f.ms / a.ms);
+  }
+  // A frame's allocations, from frames of their own (the counting costs).
+  for (int i = 0; i < kPairs; ++i) {
+    step();
+    const FrameAllocations a = countAllocations(frame);
+    most.ours = std::max(most.ours, a.ours);
+    most.driver = std::max(most.driver, a.driver);
+  }
+  // What the sun's shadow map costs of a frame: the frame without it (this
+  // forgets the kept map, so it comes last).
+  run.renderer->settings().shadows = false;
+  std::vector<double> unshadowedMs;
+  for (int i = 0; i < kPairs; ++i) {
+    step();
+    unshadowedMs.push_back(timeOnce(frame).ms);
+  }
+  run.renderer->settings().shadows = true;
+
   state.counters["draws"] = stats.drawCalls;
   state.counters["triangles"] = double(stats.triangles);
   state.counters["mesh_triangles"] = double(meshes.size() / 3);
   state.counters["minimal_triangles"] = double(triangles.size() / 3);
-  state.counters["frame_ms"] = full.ms;
-  state.counters["frame_cpu_ms"] = full.cpuMs;
-  state.counters["no_shadow_ms"] = unshadowed.ms;
-  state.counters["minimal_ms"] = minimal.ms;
-  state.counters["minimal_cpu_ms"] = minimal.cpuMs;
-  state.counters["ratio"] = ratio(full, minimal);
+  state.counters["frame_ms"] = median(frameMs);
+  state.counters["frame_cpu_ms"] = median(frameCpuMs);
+  state.counters["no_shadow_ms"] = median(unshadowedMs);
+  state.counters["minimal_ms"] = median(minimalMs);
+  state.counters["minimal_cpu_ms"] = median(minimalCpuMs);
+  state.counters["ratio"] = median(ratios);
   // Each corner once, through an index list: the frame's flat faces share
   // their corners so, and the minimal draw may as well.
-  state.counters["minimal_welded_ms"] = welded.ms;
-  state.counters["ratio_welded"] = ratio(full, welded);
+  state.counters["minimal_welded_ms"] = median(weldedMs);
+  state.counters["ratio_welded"] = median(ratiosWelded);
   // Against the mesh triangles alone, as the figure was first taken.
-  state.counters["minimal_meshes_ms"] = minimalMeshes.ms;
+  state.counters["minimal_meshes_ms"] = median(meshesMs);
   // Against the triangles of both passes: what the renderer costs beyond
   // drawing its triangles.
-  state.counters["minimal_both_passes_ms"] = minimalAll.ms;
-  state.counters["ratio_both_passes"] = ratio(full, minimalAll);
+  state.counters["minimal_both_passes_ms"] = median(allMs);
+  state.counters["ratio_both_passes"] = median(ratiosAll);
+  // The most any counted frame allocated.
+  state.counters["allocs_ours"] = double(most.ours);
+  state.counters["allocs_driver"] = double(most.driver);
 }
 
 void BM_RenderShowcase(benchmark::State& state) {

@@ -22,6 +22,14 @@ struct CameraView {
   Mat4 viewProjection() const { return projection * view; }
   // Distance in front of the camera, for back-to-front sorting.
   float depthOf(Vec3 world) const { return glm::dot(world - position, forward); }
+  // Pixels per world unit across the view at `depth` on a target
+  // `targetHeight` pixels high; 0 at or behind the camera.
+  float pixelsPerUnitAt(float depth, float targetHeight) const {
+    const float across = projection[1][1] * targetHeight * 0.5f;
+    const bool perspective = projection[2][3] != 0;
+    if (!perspective) return across;
+    return depth > 0 ? across / depth : 0;
+  }
 };
 
 // The view through the scene's main camera at `aspect` (width / height).

@@ -11,6 +11,7 @@
 #include "render/camera_view.h"
 #include "render/gpu_mesh.h"
 #include "render/mesh_bounds.h"
+#include "render/stable_sort.h"
 
 namespace dc::gl {
 
@@ -61,8 +62,8 @@ void MeshCollector::collect(Scene& scene, const CameraView& view, DrawList& list
     for (const auto& c : o.components())
       if (c->alive() && c->enabled()) addComponent(o, *c, view, list);
   }
-  std::stable_sort(list.transparent.begin(), list.transparent.end(),
-                   [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+  stableSort(list.transparent, list.sortScratch,
+             [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
 }
 
 void MeshCollector::addComponent(const GameObject& o, Component& c, const CameraView& view,

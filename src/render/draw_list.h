@@ -62,6 +62,8 @@ struct DrawList {
   // `palettesUsed` are this frame's.
   std::vector<std::vector<Mat4>> palettes;
   size_t palettesUsed = 0;
+  // Working space for sorting the lists, kept for the same reason.
+  std::vector<MeshItem> sortScratch;
 
   const std::vector<Mat4>& paletteOf(const MeshItem& item) const {
     return palettes[size_t(item.palette)];

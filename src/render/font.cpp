@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "render/edge_distance.h"
+
 namespace dc {
 
 namespace {
@@ -14,6 +16,12 @@ namespace {
 // Glyphs are baked at this pixel height; text of any size scales them.
 constexpr float kBakeSize = 64;
 constexpr int kAtlasSize = 1024;
+// The widest outline the game draws is a fifth of the font size: 12.8
+// pixels of the bake, and a pixel more for its antialiased edge.
+constexpr float kDistanceRange = 14;
+// Twice the range apart, a glyph grown by the range never reaches into the
+// distances of its neighbour's.
+constexpr int kGlyphPadding = 2 * int(kDistanceRange) + 1;
 
 // ASCII, Latin-1, and the spaces a locale may group digits with.
 struct Range {
@@ -90,7 +98,8 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, std::string*
   font->atlasSize_ = kAtlasSize;
   font->atlas_.assign(size_t(kAtlasSize) * kAtlasSize, 0);
   stbtt_pack_context pack;
-  if (!stbtt_PackBegin(&pack, font->atlas_.data(), kAtlasSize, kAtlasSize, 0, 2, nullptr)) {
+  if (!stbtt_PackBegin(&pack, font->atlas_.data(), kAtlasSize, kAtlasSize, 0, kGlyphPadding,
+                       nullptr)) {
     *error = "font " + file.string() + ": no memory for the atlas";
     return nullptr;
   }
@@ -104,8 +113,13 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, std::string*
     ranges[r].chardata_for_range = font->baked_->chars[r].data();
   }
   stbtt_PackSetSkipMissingCodepoints(&pack, 1);
-  stbtt_PackFontRanges(&pack, data, 0, ranges.data(), int(ranges.size()));
+  const bool packed = stbtt_PackFontRanges(&pack, data, 0, ranges.data(), int(ranges.size()));
   stbtt_PackEnd(&pack);
+  if (!packed) {
+    *error = "font " + file.string() + ": its glyphs do not fit the atlas";
+    return nullptr;
+  }
+  font->distances_ = edgeDistances(font->atlas_, kAtlasSize, kAtlasSize, kDistanceRange);
   return font;
 }
 
@@ -136,6 +150,25 @@ float Font::layout(std::string_view text, float size, std::vector<Glyph>& out) c
     x += pc->xadvance;
   }
   return x * k;
+}
+
+float Font::distanceRange() {
+  return kDistanceRange;
+}
+
+float Font::texelsPerUnit(float size) {
+  return kBakeSize / size;
+}
+
+Font::Glyph Font::grown(const Glyph& g, float by, float size) const {
+  const float uv = by * texelsPerUnit(size) / float(atlasSize_);
+  Glyph out = g;
+  out.min -= Vec2(by);
+  out.max += Vec2(by);
+  // The atlas's rows run top down: its bottom-left is the larger v.
+  out.uvMin += Vec2(-uv, uv);
+  out.uvMax += Vec2(uv, -uv);
+  return out;
 }
 
 float Font::width(std::string_view text, float size) const {

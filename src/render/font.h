@@ -1,6 +1,7 @@
 // TrueType text for the HUD and the 3D labels: a font baked once into a
-// coverage atlas with stb_truetype, and text laid out as one quad per glyph.
-// Plain CPU data; the renderer uploads the atlas.
+// coverage atlas with stb_truetype, beside it each texel's distance to the
+// glyph's edge (for outlines), and text laid out as one quad per glyph.
+// Plain CPU data; the renderer uploads the atlases.
 #pragma once
 
 #include <cstdint>
@@ -42,12 +43,24 @@ class Font {
   int atlasSize() const { return atlasSize_; }
   // One byte of coverage per atlas pixel, top row first.
   const std::vector<uint8_t>& atlas() const { return atlas_; }
+  // The same pixels' distance outside the nearest glyph's edge, in atlas
+  // pixels: 255 * (1 - distance / distanceRange()), so 255 on and inside a
+  // glyph and 0 from the range on.
+  const std::vector<uint8_t>& distances() const { return distances_; }
+  // Glyphs lie farther apart than twice this, so a glyph grown by up to it
+  // reads only its own distances.
+  static float distanceRange();
+  // Atlas pixels per text unit at `size`.
+  static float texelsPerUnit(float size);
+  // `g` grown by `by` text units on every side, its atlas part with it.
+  Glyph grown(const Glyph& g, float by, float size) const;
 
  private:
   struct Baked;
   Font();
   std::unique_ptr<Baked> baked_;
   std::vector<uint8_t> atlas_;
+  std::vector<uint8_t> distances_;
   int atlasSize_ = 0;
   float ascent_ = 0.8f, descent_ = 0.2f;  // per unit of size
 };

@@ -7,6 +7,19 @@
 
 namespace dc::gl {
 
+namespace {
+
+// White with the bytes in alpha: text takes its colour from the label.
+Texture uploadAlpha(int size, const std::vector<uint8_t>& alpha) {
+  std::vector<uint8_t> rgba(alpha.size() * 4, 255);
+  for (size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];
+  // Glyphs are baked near the sizes they are drawn at: plain linear filtering
+  // reads them well, and mipmaps would cost a lookup more per pixel.
+  return uploadRgba(size, size, rgba.data(), false, false, false);
+}
+
+}  // namespace
+
 FontCache::FontCache(std::filesystem::path assetsDir, std::function<void(const std::string&)> warn)
     : assetsDir_(std::move(assetsDir)), warn_(std::move(warn)) {}
 
@@ -20,14 +33,9 @@ const FontCache::Entry* FontCache::load(const std::string& key, const std::files
     if (warn_) warn_(file.empty() ? "no TrueType font is installed; labels are not drawn" : error);
     return nullptr;
   }
-  // White with the coverage in alpha: text takes its colour from the label.
-  const auto& coverage = slot->font->atlas();
-  std::vector<uint8_t> rgba(coverage.size() * 4, 255);
-  for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
   const int size = slot->font->atlasSize();
-  // Glyphs are baked near the sizes they are drawn at: plain linear filtering
-  // reads them well, and mipmaps would cost a lookup more per pixel.
-  slot->atlas = uploadRgba(size, size, rgba.data(), false, false, false);
+  slot->atlas = uploadAlpha(size, slot->font->atlas());
+  slot->distances = uploadAlpha(size, slot->font->distances());
   return slot.get();
 }
 

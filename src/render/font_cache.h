@@ -18,6 +18,7 @@ class FontCache {
   struct Entry {
     std::unique_ptr<Font> font;
     Texture atlas;
+    Texture distances;  // white, the distance to the glyphs in alpha
   };
 
   FontCache(std::filesystem::path assetsDir, std::function<void(const std::string&)> warn);

@@ -88,8 +88,13 @@ void radialFill(const RectMap& m, const HudImage& image, Color color, QuadBatch&
   }
 }
 
+// An untextured image of an opaque colour covers what is under it whole.
+Blend blendOf(const HudImage& image) {
+  return image.texture.value.empty() && image.color.a >= 1 ? Blend::Opaque : Blend::Alpha;
+}
+
 void addImage(const HudImage& image, const RectMap& m, QuadSources& src, QuadBatch& batch) {
-  batch.begin(src.textures.file(image.texture.value), Blend::Alpha);
+  batch.begin(src.textures.file(image.texture.value), blendOf(image));
   if (image.fillMethod() == FillMethod::Radial) {
     radialFill(m, image, image.color, batch);
     return;
@@ -105,7 +110,8 @@ void addText(const TextLabel& label, const HudRect& rect, const RectMap& m, Quad
   if (label.text().empty()) return;
   const auto* font = src.fonts.get(label.font.value);
   if (!font) return;
-  std::vector<Font::Glyph> glyphs;
+  std::vector<Font::Glyph>& glyphs = src.glyphs;
+  glyphs.clear();
   const float size = label.fontSize;
   const float width = font->font->layout(label.text(), size, glyphs);
   const Vec2 lo = rect.localMin(), hi = rect.localMax();
@@ -124,22 +130,23 @@ void addText(const TextLabel& label, const HudRect& rect, const RectMap& m, Quad
       origin.y = lo.y + descent;
       break;
   }
-  batch.begin(font->atlas.id(), Blend::Alpha);
-  auto glyphsAt = [&](Vec2 shift, Color color) {
-    for (const auto& g : glyphs) {
-      const Vec2 a = origin + shift + g.min, c = origin + shift + g.max;
-      batch.triangle(m.at(a), m.at({c.x, a.y}), m.at(c), g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax,
-                     color);
-      batch.triangle(m.at(a), m.at(c), m.at({a.x, c.y}), g.uvMin, g.uvMax, {g.uvMin.x, g.uvMax.y},
-                     color);
-    }
+  auto glyphQuad = [&](const Font::Glyph& g, Color color) {
+    const Vec2 a = origin + g.min, c = origin + g.max;
+    batch.triangle(m.at(a), m.at({c.x, a.y}), m.at(c), g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax,
+                   color);
+    batch.triangle(m.at(a), m.at(c), m.at({a.x, c.y}), g.uvMin, g.uvMax, {g.uvMin.x, g.uvMax.y},
+                   color);
   };
   // Pixels per local unit along the text, the object's scale included.
   const float pixelsPerUnit = glm::length(m.right) / std::abs(m.localSize.x);
-  const Color outline = outlineColour(label.outlineColor, label.color);
-  for (Vec2 shift : outlineOffsets(label.drawnOutlineWidth(), pixelsPerUnit))
-    glyphsAt(shift, outline);
-  glyphsAt(Vec2(0), label.color);
+  const OutlineQuads outline = outlineQuads(label.drawnOutlineWidth(), size, pixelsPerUnit, true);
+  if (outline.drawn) {
+    batch.begin(font->distances.id(), Blend::Alpha, 0, outline.edge);
+    const Color colour = outlineColour(label.outlineColor, label.color);
+    for (const auto& g : glyphs) glyphQuad(font->font->grown(g, outline.grow, size), colour);
+  }
+  batch.begin(font->atlas.id(), Blend::Alpha);
+  for (const auto& g : glyphs) glyphQuad(g, label.color);
 }
 
 // Through objects active themselves, in draw order.

@@ -6,6 +6,7 @@
 #include "render/frustum.h"
 #include "render/gpu_mesh.h"
 #include "render/mesh_draw.h"
+#include "render/stable_sort.h"
 
 namespace dc::gl {
 
@@ -13,19 +14,19 @@ namespace {
 
 // Grouped by program (fewer switches), near to far within a group so the
 // depth test turns hidden pixels away before shading.
-void sortOpaque(std::vector<MeshItem>& opaque) {
+void sortOpaque(std::vector<MeshItem>& opaque, std::vector<MeshItem>& scratch) {
   auto key = [](const MeshItem& m) {
     return std::tuple(int(m.look), m.palette >= 0, m.mesh->coloured, m.faceted, m.sunlit, m.depth);
   };
-  std::stable_sort(opaque.begin(), opaque.end(),
-                   [&](const MeshItem& a, const MeshItem& b) { return key(a) < key(b); });
+  stableSort(opaque, scratch,
+             [&](const MeshItem& a, const MeshItem& b) { return key(a) < key(b); });
 }
 
 }  // namespace
 
 void drawOpaquePass(Frame& frame, MeshDraw& draw) {
   std::vector<MeshItem>& opaque = frame.meshes.opaque;
-  sortOpaque(opaque);
+  sortOpaque(opaque, frame.meshes.sortScratch);
   const Frustum frustum(frame.viewProjection);
   draw.drawItems(opaque, 0, opaque.size(), frustum, frame, Faces::Front);
   // Where a back face meets a front face at the same depth (a seam), the

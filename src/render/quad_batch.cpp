@@ -2,12 +2,28 @@
 
 #include <algorithm>
 
+#include "render/stable_sort.h"
+
 namespace dc::gl {
 
 namespace {
 uint8_t toByte(float v) {
   return uint8_t(glm::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
+
+// Blending stays on after the runs: the passes that draw quads blend.
+void useBlend(Blend blend) {
+  if (blend == Blend::Opaque) {
+    glDisable(GL_BLEND);
+    return;
+  }
+  glEnable(GL_BLEND);
+  if (blend == Blend::Additive)
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  else
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 }  // namespace
 
 QuadBatch::QuadBatch() : vertexArray_(VertexArray::make()), buffer_(Buffer::make()) {
@@ -21,6 +37,8 @@ QuadBatch::QuadBatch() : vertexArray_(VertexArray::make()), buffer_(Buffer::make
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         (void*)offsetof(BatchVertex, color));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BatchVertex, edge));
   glBindVertexArray(0);
 }
 
@@ -29,21 +47,25 @@ void QuadBatch::clear() {
   runs_.clear();
 }
 
-void QuadBatch::begin(GLuint texture, Blend blend, float sortDepth) {
+void QuadBatch::begin(GLuint texture, Blend blend, float sortDepth, Edge edge) {
   if (!runs_.empty()) {
     Run& last = runs_.back();
     if (last.count == 0) {
-      last = {texture, blend, sortDepth, vertices_.size(), 0};
+      last = {texture, blend, sortDepth, edge, vertices_.size(), 0};
       return;
     }
-    if (last.texture == texture && last.blend == blend && last.depth == sortDepth) return;
+    if (last.texture == texture && last.blend == blend && last.depth == sortDepth &&
+        last.edge == edge)
+      return;
   }
-  runs_.push_back({texture, blend, sortDepth, vertices_.size(), 0});
+  runs_.push_back({texture, blend, sortDepth, edge, vertices_.size(), 0});
 }
 
 void QuadBatch::push(Vec3 p, Vec2 uv, const uint8_t* c) {
-  vertices_.push_back({{p.x, p.y, p.z}, {uv.x, uv.y}, {c[0], c[1], c[2], c[3]}});
-  runs_.back().count++;
+  Run& run = runs_.back();
+  vertices_.push_back(
+      {{p.x, p.y, p.z}, {uv.x, uv.y}, {c[0], c[1], c[2], c[3]}, {run.edge.slope, run.edge.offset}});
+  run.count++;
 }
 
 void QuadBatch::triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 uvA, Vec2 uvB, Vec2 uvC, Color color) {
@@ -61,8 +83,7 @@ void QuadBatch::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvA, Vec2 uvC, Color c
 }
 
 void QuadBatch::sortBackToFront() {
-  std::stable_sort(runs_.begin(), runs_.end(),
-                   [](const Run& x, const Run& y) { return x.depth > y.depth; });
+  stableSort(runs_, sortedRuns_, [](const Run& x, const Run& y) { return x.depth > y.depth; });
   sorted_.clear();
   for (Run& r : runs_) {
     const size_t first = sorted_.size();
@@ -98,15 +119,13 @@ int QuadBatch::drawRuns(size_t from, size_t to) {
       count += runs_[j++].count;
     if (count) {
       glBindTexture(GL_TEXTURE_2D, r.texture);
-      if (r.blend == Blend::Additive)
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-      else
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      useBlend(r.blend);
       glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(count));
       ++draws;
     }
     i = j;
   }
+  glEnable(GL_BLEND);
   glBindVertexArray(0);
   return draws;
 }

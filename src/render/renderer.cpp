@@ -72,9 +72,9 @@ struct Renderer::Impl {
   // The meshes, the world's quads far to near, and the HUD's quads.
   void collect(Scene& scene, Vec2 size) {
     collector.collect(scene, frame.view, frame.meshes);
-    gl::QuadSources sources{textures, fonts, dot.id()};
+    gl::QuadSources sources{textures, fonts, dot.id(), glyphs};
     worldQuads.clear();
-    gl::addWorldQuads(scene, frame.view, sources, worldQuads);
+    gl::addWorldQuads(scene, frame.view, size, sources, worldQuads);
     worldQuads.sortBackToFront();
     hudQuads.clear();
     gl::addHudQuads(scene, size, sources, hudQuads);
@@ -122,6 +122,7 @@ struct Renderer::Impl {
   gl::TextureCache textures;
   gl::FontCache fonts;
   gl::QuadBatch worldQuads, hudQuads;
+  std::vector<Font::Glyph> glyphs;  // a label's, while its quads are made
   gl::Texture dot;
   gl::MeshCollector collector;
   gl::MeshDraw draw;

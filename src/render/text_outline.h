@@ -1,29 +1,25 @@
-// A label's outline drawn from the same glyph atlas as its fill: the glyphs
-// again in the outline colour, shifted in a ring of directions around where
-// the fill goes, under it. Cheap (more quads in the same run, no second
-// atlas) and the same for every width, font and size.
+// A label's outline drawn from the font's distance atlas: each glyph once
+// more, grown by the outline's width and under the fill, its alpha the
+// texel's distance from the glyph: solid over the width, then a pixel-wide
+// antialiased edge. One quad per glyph for any width.
 #pragma once
 
-#include <array>
-
 #include "platform/base/math.h"
+#include "render/quad_batch.h"
 
 namespace dc::gl {
 
-// The shifts, in the label's units, for an outline `width` wide of a label
-// drawn at `pixelsPerUnit` (0 when not known, as for a 3D label). Rings come
-// in steps of at most two pixels, so a stroke thinner than the outline
-// leaves no gap between the glyph and the outline's edge; a wide outer ring
-// takes more directions so its corners stay round. Where the scale is known,
-// no outline is drawn thinner than two and a half pixels.
-// A fixed list, so drawing a label's outline allocates nothing per frame.
-struct OutlineOffsets {
-  std::array<Vec2, 32> shifts;  // the most rings, the outer one round
-  int count = 0;
-  const Vec2* begin() const { return shifts.data(); }
-  const Vec2* end() const { return shifts.data() + count; }
+struct OutlineQuads {
+  bool drawn = false;
+  float grow = 0;  // label units added to each side of a glyph's quad
+  Edge edge;       // the distance atlas's alpha to the outline's
 };
-OutlineOffsets outlineOffsets(float width, float pixelsPerUnit);
+
+// The outline `width` label units wide of text at `size` drawn at
+// `pixelsPerUnit`. With `leastWidth` (the HUD, whose scale is exact) no
+// outline is drawn thinner than two and a half pixels. None where the
+// scale is not positive.
+OutlineQuads outlineQuads(float width, float size, float pixelsPerUnit, bool leastWidth);
 
 // The outline's colour as drawn: its own, faded with the fill.
 inline Color outlineColour(Color outline, Color fill) {

@@ -63,12 +63,13 @@ void addParticles(const ParticleSystem& ps, const CameraView& view, QuadSources&
   }
 }
 
-void addLabel(const TextLabel& label, const GameObject& o, QuadSources& src, QuadBatch& batch,
-              float depth) {
+void addLabel(const TextLabel& label, const GameObject& o, const CameraView& view, Vec2 targetSize,
+              QuadSources& src, QuadBatch& batch, float depth) {
   if (label.text().empty()) return;
   const auto* font = src.fonts.get(label.font.value);
   if (!font) return;
-  std::vector<Font::Glyph> glyphs;
+  std::vector<Font::Glyph>& glyphs = src.glyphs;
+  glyphs.clear();
   const float size = label.fontSize;
   const float width = font->font->layout(label.text(), size, glyphs);
   // Around the object's position, as the alignment says.
@@ -80,24 +81,28 @@ void addLabel(const TextLabel& label, const GameObject& o, QuadSources& src, Qua
   if (label.verticalAlign() == TextVerticalAlign::Top) origin.y = -ascent;
   if (label.verticalAlign() == TextVerticalAlign::Bottom) origin.y = descent;
   const Mat4 m = o.localToWorld();
-  batch.begin(font->atlas.id(), Blend::Alpha, depth);
-  auto glyphsAt = [&](Vec2 shift, Color color) {
-    for (const auto& g : glyphs) {
-      const Vec2 a = origin + shift + g.min, c = origin + shift + g.max;
-      batch.quad(transformPoint(m, {a.x, a.y, 0}), transformPoint(m, {c.x, a.y, 0}),
-                 transformPoint(m, {c.x, c.y, 0}), transformPoint(m, {a.x, c.y, 0}), g.uvMin,
-                 g.uvMax, color);
-    }
+  auto glyphQuad = [&](const Font::Glyph& g, Color color) {
+    const Vec2 a = origin + g.min, c = origin + g.max;
+    batch.quad(transformPoint(m, {a.x, a.y, 0}), transformPoint(m, {c.x, a.y, 0}),
+               transformPoint(m, {c.x, c.y, 0}), transformPoint(m, {a.x, c.y, 0}), g.uvMin, g.uvMax,
+               color);
   };
-  // The size on screen depends on the view; the rings do not need it to close.
-  const Color outline = outlineColour(label.outlineColor, label.color);
-  for (Vec2 shift : outlineOffsets(label.drawnOutlineWidth(), 0)) glyphsAt(shift, outline);
-  glyphsAt(Vec2(0), label.color);
+  // The label's scale on screen where it stands, along its text.
+  const float pixelsPerUnit = view.pixelsPerUnitAt(depth, targetSize.y) * glm::length(Vec3(m[0]));
+  const OutlineQuads outline = outlineQuads(label.drawnOutlineWidth(), size, pixelsPerUnit, false);
+  if (outline.drawn) {
+    batch.begin(font->distances.id(), Blend::Alpha, depth, outline.edge);
+    const Color colour = outlineColour(label.outlineColor, label.color);
+    for (const auto& g : glyphs) glyphQuad(font->font->grown(g, outline.grow, size), colour);
+  }
+  batch.begin(font->atlas.id(), Blend::Alpha, depth);
+  for (const auto& g : glyphs) glyphQuad(g, label.color);
 }
 
 }  // namespace
 
-void addWorldQuads(Scene& scene, const CameraView& view, QuadSources& src, QuadBatch& batch) {
+void addWorldQuads(Scene& scene, const CameraView& view, Vec2 targetSize, QuadSources& src,
+                   QuadBatch& batch) {
   for (const auto& object : scene.objects()) {
     const GameObject& o = *object;
     if (!o.alive() || !o.activeInHierarchy()) continue;
@@ -116,7 +121,7 @@ void addWorldQuads(Scene& scene, const CameraView& view, QuadSources& src, QuadB
         addParticles(*p, view, src, batch, view.depthOf(centre));
       } else if (auto* t = dynamic_cast<TextLabel*>(comp)) {
         if (!o.getComponentInParent<Canvas>())
-          addLabel(*t, o, src, batch, view.depthOf(o.position()));
+          addLabel(*t, o, view, targetSize, src, batch, view.depthOf(o.position()));
       }
     }
   }
