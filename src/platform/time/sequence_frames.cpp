@@ -12,9 +12,9 @@ std::size_t classOf(std::size_t size, std::size_t step) {
 
 }  // namespace
 
-// Not zeroed: a frame's bytes are the coroutine's to write.
-SequenceFrames::SequenceFrames()
-    : block_(std::make_unique_for_overwrite<std::byte[]>(kBlockBytes)) {}
+// Not zeroed, as a frame's bytes are the coroutine's to write (the web
+// toolchain's library has no make_unique_for_overwrite).
+SequenceFrames::SequenceFrames() : block_(new std::byte[kBlockBytes]) {}
 
 bool SequenceFrames::owns(const void* frame) const {
   const auto* b = static_cast<const std::byte*>(frame);
