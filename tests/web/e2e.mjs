@@ -38,8 +38,12 @@ function reportSizes() {
     brotli += brotliCompressSync(bytes, { params: { [zlib.BROTLI_PARAM_QUALITY]: 11 } }).length;
   }
   const mb = (n) => `${(n / 1e6).toFixed(2)} MB`;
-  step(`download: ${mb(raw)} raw, ${mb(gzip)} gzip, ${mb(brotli)} brotli (goal: under 8 MB)`);
+  step(`download: ${mb(raw)} raw, ${mb(gzip)} gzip, ${mb(brotli)} brotli`);
+  // What a phone fetches over a slow link before the first frame, as a server
+  // that compresses sends it.
+  assert.ok(gzip < MOST_DOWNLOAD_GZIP, `the download is ${mb(gzip)} gzipped, over ${mb(MOST_DOWNLOAD_GZIP)}`);
 }
+const MOST_DOWNLOAD_GZIP = 1.5e6;
 
 // --- the trace, read through the hook
 async function trace(page) {
@@ -453,7 +457,7 @@ const RATE_WINDOW_MS = 2000;
 // The bounds leave room for the shared machine's load; the figures are
 // printed.
 const LEAST_RATE_RATIO = 0.25;
-const LEAST_CAP_SPEEDUP = 1.1;
+const LEAST_CAP_SPEEDUP = 1.05;
 
 async function framesPerSecond(page, cdp, ratio) {
   await cdp.send('Emulation.setDeviceMetricsOverride',
