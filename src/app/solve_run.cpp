@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/solve_candidates.h"
 #include "hud/ui_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -47,7 +48,7 @@ bool shown(const Ref<GameObject>& panel) {
   return o && o->activeInHierarchy();
 }
 
-bool onScreen(Vec2 p, Vec2 screen) {
+bool insideScreen(Vec2 p, Vec2 screen) {
   return p.x >= 0 && p.y >= 0 && p.x < screen.x && p.y < screen.y;
 }
 
@@ -95,7 +96,11 @@ SolveScratch::SolveScratch(int count) : root_("dashcut-solve", ramDiskOrTemp()) 
 SolveEngine::SolveEngine(const SolveLevel& level, const std::filesystem::path& dataDir)
     : level_(level) {
   emptyDataDir(dataDir);
-  session_ = std::make_unique<GameSession>(solveConfig(level, dataDir));
+  // Attempts are never drawn; the final replay, in an engine of its own, is
+  // played as a drawn game plays.
+  EngineConfig config = solveConfig(level, dataDir);
+  config.drawn = false;
+  session_ = std::make_unique<GameSession>(std::move(config));
   session_->readBuildList(&error_);
 }
 
@@ -180,10 +185,14 @@ RunEnd LevelRun::runUntilReady() {
   return RunEnd::Stuck;
 }
 
+bool LevelRun::onScreen(Vec3 world) const {
+  const auto screen = worldToScreenPoint(engine_, world);
+  return screen && insideScreen(*screen, level_.screen);
+}
+
 RunEnd LevelRun::tap(Vec3 world) {
   TapController* h = hero();
-  const auto screen = worldToScreenPoint(engine_, world);
-  if (!h || !screen || !onScreen(*screen, level_.screen)) return RunEnd::Unplayable;
+  if (!h || !onScreen(world)) return RunEnd::Unplayable;
   const int32_t moves = h->moves;
   const GameObject* marker = h->tempIndicator.get();
   InputScript script;
@@ -233,6 +242,8 @@ PlanResult playPlan(SolveEngine& engine, const std::vector<Vec3>& plan) {
     if (r.end == RunEnd::Cleared && i + 1 < plan.size()) r.end = RunEnd::Unplayable;
   }
   r.state = run.state();
+  if (r.end == RunEnd::Ready)
+    for (const Vec3& world : candidateTaps(r.state)) r.next.push_back({world, run.onScreen(world)});
   r.taps = run.taps();
   r.lastFrame = run.nextFrame() - 1;
   return r;

@@ -113,6 +113,8 @@ class LevelRun {
   // Taps `world` in the next frame and runs that frame. Ready when the dash
   // has started (the caller then runs until ready again).
   RunEnd tap(Vec3 world);
+  // Whether a finger could tap `world` now: the main camera shows it.
+  bool onScreen(Vec3 world) const;
 
   LevelState state() const;
   // The frame the next `runFrame` plays (the first frame is 1).
@@ -136,6 +138,14 @@ class LevelRun {
   double dashLength_ = 0;
 };
 
+// A candidate for the tap after a plan, and whether the screen showed it at
+// that moment. A plan grown by an unseen point is refused at that tap, in
+// the very state its parent ended in: it need not be played to know.
+struct NextTap {
+  Vec3 world{0};
+  bool onScreen = false;
+};
+
 // Plays `plan` from the level's start; stops at the next moment the hero can
 // take a tap after the last one, or when the attempt is decided (a clear
 // counts as decided: the win follows by the game's rules, and the caller
@@ -144,8 +154,9 @@ struct PlanResult {
   RunEnd end = RunEnd::Stuck;
   LevelState state;
   std::vector<InputEntry> taps;
-  int64_t lastFrame = 0;  // the last frame played
-  std::string error;      // the level did not load
+  int64_t lastFrame = 0;      // the last frame played
+  std::vector<NextTap> next;  // when Ready: candidateTaps(state), in their order
+  std::string error;          // the level did not load
 };
 PlanResult playPlan(SolveEngine& engine, const std::vector<Vec3>& plan);
 

@@ -22,7 +22,7 @@ constexpr size_t kNone = size_t(-1);
 
 struct Node {
   std::vector<Vec3> plan;
-  LevelState state;
+  std::vector<NextTap> next;  // the candidates at its end
 };
 
 // The plans of one tap count, simulated in plan order by the workers.
@@ -128,7 +128,7 @@ class Search {
     return result;
   }
   // The first win of the pass in sequence order with at most `maxTaps`.
-  std::optional<PlanResult> pass(const Pass& pass, const LevelState& start, int maxTaps);
+  std::optional<PlanResult> pass(const Pass& pass, const PlanResult& start, int maxTaps);
 
  private:
   // Plays the sequences not played before; every result in plan order
@@ -196,26 +196,29 @@ std::vector<Node> Search::grow(const Pass& pass, const std::vector<std::vector<V
     order.resize(pass.width);
   }
   std::vector<Node> frontier;
-  for (const Ranked& r : order) frontier.push_back({plans[r.at], results[r.at]->state});
+  for (const Ranked& r : order) frontier.push_back({plans[r.at], results[r.at]->next});
   return frontier;
 }
 
-std::optional<PlanResult> Search::pass(const Pass& pass, const LevelState& start, int maxTaps) {
+std::optional<PlanResult> Search::pass(const Pass& pass, const PlanResult& start, int maxTaps) {
   reached_.clear();
   // What a failure can claim is what the widest pass, the last, dropped.
   report_.pruned = false;
-  std::vector<Node> frontier{{{}, start}};
+  std::vector<Node> frontier{{{}, start.next}};
   for (int taps = 1; taps <= maxTaps && !frontier.empty(); ++taps) {
     std::vector<std::vector<Vec3>> plans;
     for (const Node& node : frontier) {
-      std::vector<Vec3> candidates = candidateTaps(node.state);
-      if (pass.taps > 0 && candidates.size() > pass.taps) {
+      size_t count = node.next.size();
+      if (pass.taps > 0 && count > pass.taps) {
         report_.pruned = true;
-        candidates.resize(pass.taps);
+        count = pass.taps;
       }
-      for (const Vec3& tap : candidates) {
+      // An unseen point would be refused at once: it can neither clear nor
+      // grow, so leaving it out changes no answer.
+      for (size_t c = 0; c < count; ++c) {
+        if (!node.next[c].onScreen) continue;
         plans.push_back(node.plan);
-        plans.back().push_back(tap);
+        plans.back().push_back(node.next[c].world);
       }
     }
     const std::vector<const PlanResult*> results = play(plans);
@@ -262,7 +265,7 @@ SearchReport searchLevel(const SolveLevel& level, const SearchLimits& limits) {
   for (const Pass& pass : kPasses) {
     const int maxTaps = report.won ? int(report.taps.size()) - 1 : report.budget;
     if (maxTaps < 1 || report.timedOut) break;
-    if (auto win = search.pass(pass, root.state, maxTaps)) {
+    if (auto win = search.pass(pass, root, maxTaps)) {
       report.won = true;
       report.taps = win->taps;
       report.clearFrame = win->lastFrame;

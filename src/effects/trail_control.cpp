@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/render_data/material.h"
 #include "platform/render_data/mesh.h"
@@ -21,14 +22,17 @@ void Trail_control::init(float disappear_speed, Ref<SkinnedMeshRenderer> skinned
   this->skinned_mesh_renderer = skinned_mesh_renderer;
   this->alpha = alpha;
   if (!baked_mesh_result) baked_mesh_result = std::make_shared<Mesh>();
-  if (SkinnedMeshRenderer* skin = skinned_mesh_renderer.get()) skin->BakeMesh(*baked_mesh_result);
+  // Only the renderer reads the frozen pose, and the bake is most of a dash's cost.
+  if (SkinnedMeshRenderer* skin = skinned_mesh_renderer.get(); skin && engine().config().drawn)
+    skin->BakeMesh(*baked_mesh_result);
   if (auto* filter = gameObject().getComponent<MeshFilter>()) filter->setMesh(baked_mesh_result);
   if (auto* renderer = gameObject().getComponent<MeshRenderer>()) material = renderer->material();
 }
 
 void Trail_control::prepare(SkinnedMeshRenderer* skin) {
   if (!baked_mesh_result) baked_mesh_result = std::make_shared<Mesh>();
-  if (skin) skin->BakeMesh(*baked_mesh_result);
+  // Undrawn, placements bake nothing, so there is no room to make.
+  if (skin && engine().config().drawn) skin->BakeMesh(*baked_mesh_result);
 }
 
 void Trail_control::update() {

@@ -36,7 +36,8 @@ class Trail_control : public Component {
   void init(float disappear_speed, Ref<SkinnedMeshRenderer> skinned_mesh_renderer, float alpha);
   // Before play: one bake gives the copy's mesh its buffers (and the renderer
   // its plan), so the placements in play bake into room already made. The
-  // copy shows nothing of it until its first placement.
+  // copy shows nothing of it until its first placement. In an engine that
+  // is never drawn neither bakes: nothing would read the pose.
   void prepare(SkinnedMeshRenderer* skin);
 
   // The fade, each frame while the copy is shown.

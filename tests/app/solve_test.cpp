@@ -18,7 +18,10 @@
 #include "app/sim.h"
 #include "app/solve_options.h"
 #include "app/solve_run.h"
+#include "effects/trail_control.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/render_data/mesh.h"
 #include "platform/time/time.h"
 #include "setup/game_setup.h"
 #include "support/engine_fixture.h"
@@ -173,9 +176,12 @@ dc::SolveLevel rowLevel() {
 
 // The row level with two taps, played as `dashcut sim` plays it, the trace
 // captured: every engine's clock, random numbers and single instances in it.
-std::string rowTrace(const std::filesystem::path& dataDir) {
+// `vertices` gets what the afterimage copies hold at the end.
+std::string rowTrace(const std::filesystem::path& dataDir, bool drawn = true,
+                     size_t* vertices = nullptr) {
   const dc::SolveLevel level = rowLevel();
   dc::EngineConfig config = dc::test::testConfig(dataDir);
+  config.drawn = drawn;
   dc::Engine engine(config);
   dc::setUpGame(engine);
   engine.trace().capture();
@@ -191,7 +197,26 @@ std::string rowTrace(const std::filesystem::path& dataDir) {
   for (int64_t frame = 1; frame <= 540; ++frame)
     engine.runFrame(
         player.prepareFrame(frame, dc::Time::unscaledClock(), 1.0 / 60, engine.input()));
+  if (vertices) {
+    *vertices = 0;
+    for (const auto& o : engine.scene()->objects())
+      if (o->getComponent<dc::Trail_control>())
+        if (const auto* filter = o->getComponent<dc::MeshFilter>(); filter && filter->mesh())
+          *vertices += filter->mesh()->vertexCount();
+  }
   return engine.trace().captured();
+}
+
+// The solver's engines are never drawn and skip the afterimages' poses: the
+// game must not notice.
+TEST(SolveEngine, AnEngineNeverDrawnPlaysAsADrawnOne) {
+  TempDir drawnDir, undrawnDir;
+  size_t drawnVertices = 0, undrawnVertices = 0;
+  const std::string drawn = rowTrace(drawnDir.path(), true, &drawnVertices);
+  ASSERT_NE(drawn.find("\"LevelComplete\""), std::string::npos) << drawn.substr(0, 400);
+  EXPECT_EQ(rowTrace(undrawnDir.path(), false, &undrawnVertices), drawn);
+  EXPECT_GT(drawnVertices, 0u);
+  EXPECT_EQ(undrawnVertices, 0u);
 }
 
 TEST(SolveThreads, EnginesOnTwoThreadsGiveTheTraceOfOneAlone) {
@@ -232,6 +257,52 @@ TEST(SolveEngine, AnEngineKeptFromAttemptToAttemptPlaysLikeAFreshOne) {
     EXPECT_EQ(got.state.enemies, want.state.enemies);
   }
   EXPECT_EQ(dc::playPlan(kept, plans[0]).end, dc::RunEnd::Cleared);
+}
+
+// The search leaves out a plan grown by a point its parent's end did not show:
+// played, every such plan must be refused at that tap. On level 5 the camera
+// follows the hero up the arena, and some candidates fall off the screen.
+TEST(SolveEngine, APointTheParentsEndDoesNotShowIsRefusedWhenTapped) {
+  dc::SolveLevel level;
+  level.assetsDir = DASHCUT_SOURCE_ASSETS;
+  level.sceneFile = std::string(DASHCUT_SOURCE_ASSETS) + "/scenes/level5.json";
+  level.buildIndex = 5;
+  TempDir dir;
+  dc::SolveEngine engine(level, dir.path());
+  auto hides = [](const dc::PlanResult& r) {
+    return std::any_of(r.next.begin(), r.next.end(),
+                       [](const dc::NextTap& t) { return !t.onScreen; });
+  };
+  // Breadth first from the start to the first end that hides a candidate.
+  std::vector<std::vector<dc::Vec3>> queue{{}};
+  std::vector<dc::Vec3> parent;
+  dc::PlanResult end;
+  for (size_t i = 0; i < queue.size() && i < 400; ++i) {
+    end = dc::playPlan(engine, queue[i]);
+    ASSERT_TRUE(end.error.empty()) << end.error;
+    if (end.end != dc::RunEnd::Ready) continue;
+    if (hides(end)) {
+      parent = queue[i];
+      break;
+    }
+    for (const dc::NextTap& t : end.next) {
+      queue.push_back(queue[i]);
+      queue.back().push_back(t.world);
+    }
+  }
+  ASSERT_TRUE(hides(end)) << "no end within " << queue.size() << " plans hides a candidate";
+  size_t hidden = 0;
+  for (const dc::NextTap& t : end.next) {
+    std::vector<dc::Vec3> plan = parent;
+    plan.push_back(t.world);
+    const dc::RunEnd played = dc::playPlan(engine, plan).end;
+    if (t.onScreen) continue;
+    ++hidden;
+    EXPECT_EQ(played, dc::RunEnd::Unplayable)
+        << parent.size() << " taps, then " << t.world.x << ", " << t.world.z;
+  }
+  EXPECT_GT(hidden, 0u);
+  EXPECT_LT(hidden, end.next.size());
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ struct EngineConfig {
   // The coin label's grouping: the player's locale in the window and the
   // phone's page, the invariant form everywhere else.
   DigitGrouping digitGrouping{};
+  // False when nothing will ever draw this engine's frames (the solver's
+  // attempts): work whose only reader is the renderer, such as the
+  // afterimages' frozen poses, is then skipped. Play is the same either way.
+  bool drawn = true;
 };
 
 class Engine {
