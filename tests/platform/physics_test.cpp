@@ -51,6 +51,23 @@ struct PhysicsTest : ::testing::Test {
   void step() { f.frames(2, 0.02); }
 };
 
+// The physics world tells its components apart by the tag each class sets,
+// not by dynamic_cast: on every kind a scene holds, the two must agree.
+TEST_F(PhysicsTest, TheTagOfEveryComponentKindAgreesWithItsType) {
+  GameObject& o = scene().createObject("kinds");
+  const std::vector<Component*> kinds = {
+      &o.addComponent<BoxCollider>(), &o.addComponent<SphereCollider>(),
+      &o.addComponent<CapsuleCollider>(), &o.addComponent<Rigidbody>(),
+      &o.addComponent<ContactLog>()};
+  for (Component* c : kinds) {
+    const Component* seen = c;
+    EXPECT_EQ(engineCast<Collider>(c), dynamic_cast<Collider*>(c)) << c->typeName();
+    EXPECT_EQ(engineCast<Rigidbody>(c), dynamic_cast<Rigidbody*>(c)) << c->typeName();
+    EXPECT_EQ(engineCast<Collider>(seen), dynamic_cast<const Collider*>(seen)) << c->typeName();
+  }
+  EXPECT_EQ(engineCast<Collider>(static_cast<Component*>(nullptr)), nullptr);
+}
+
 // [SECTION] Trigger contacts
 
 TEST_F(PhysicsTest, ContactIsDeliveredOnceWhileItGoesOnAndAgainAfterLeaving) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -295,6 +297,61 @@ TEST(Scene, AWorldPoseFollowsEveryChangeAboveIt) {
   EXPECT_NEAR(glm::distance(hand.position(), Vec3(7, 1, 0)), 0, 1e-5);
   other.setPosition({0, 0, 0});
   EXPECT_NEAR(glm::distance(hand.position(), Vec3(7, 1, 3)), 0, 1e-5);
+}
+
+// Each write is checked bit for bit against the parent's inverse made afresh:
+// a kept inverse that outlived its parent's pose would land the item wrong.
+TEST(Scene, AWorldPositionSetUnderAParentUsesThatParentsPoseNow) {
+  EngineFixture f;
+  GameObject& canvas = f.scene().createObject("Canvas");
+  GameObject& a = f.scene().createObject("A", &canvas);
+  GameObject& b = f.scene().createObject("B", &canvas);
+  GameObject& c = f.scene().createObject("C");
+  a.setLocalPosition({1, 2, 3});
+  b.setLocalRotation(eulerDegrees({0, 90, 0}));
+  c.setLocalScale(Vec3(2));
+  struct Step {
+    const char* what;
+    GameObject* parent;
+    std::function<void()> before;
+  };
+  const Step steps[] = {
+      {"first under a", &a, [] {}},
+      {"again under a", &a, [] {}},
+      {"under b", &b, [] {}},
+      {"under c, a third parent", &c, [] {}},
+      {"back under a", &a, [] {}},
+      {"a moved", &a,
+       [&] {
+         a.setLocalPosition({-4, 0, 1});
+       }},
+      {"the canvas above a turned", &a,
+       [&] {
+         canvas.setRotation(eulerDegrees({0, 0, 30}));
+       }},
+      {"b scaled", &b,
+       [&] {
+         b.setLocalScale({1, 3, 1});
+       }},
+      {"a at the origin", &a, [&] { a.setLocalPosition(Vec3(0)); }},
+      {"a at the origin by -0", &a,
+       [&] {
+         a.setLocalPosition({-0.0f, 0, -0.0f});
+       }},
+  };
+  GameObject& item = f.scene().createObject("Item");
+  float step = 0;
+  for (const Step& s : steps) {
+    s.before();
+    item.setParent(s.parent);
+    const Vec3 target{0.5f + step, -2, 7 - step};
+    step += 1;
+    item.setPosition(target);
+    const Vec3 want = Vec3(glm::inverse(s.parent->localToWorld()) * Vec4(target, 1));
+    const Vec3 got = item.localPosition();
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof(Vec3)), 0) << s.what;
+    EXPECT_NEAR(glm::distance(item.position(), target), 0, 1e-4) << s.what;
+  }
 }
 
 TEST(Scene, ReparentingKeepsTheWorldPose) {

@@ -1,7 +1,10 @@
 // Skinned meshes: the CPU bake against vertices skinned by hand, the overlay
 // of a baked copy placed at the character's pose, and a rebake that reuses
-// its mesh.
+// its mesh and keeps its copied streams only while they are the source's.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include "support/case_name.h"
 
@@ -142,6 +145,94 @@ TEST(Skinning, ARebakeFollowsAReplacedOrRewrittenMesh) {
   arm.body().BakeMesh(baked);
   for (size_t i = 0; i < 3; ++i) expectNear(baked.positions[i], kPosedLocal[i], "rewritten", i);
 }
+
+// The arm's mesh with every stream a bake copies, each value told apart.
+std::shared_ptr<Mesh> armWithAllStreams(const Mesh& arm, float seed) {
+  auto mesh = std::make_shared<Mesh>(arm);
+  mesh->uvs.clear();
+  mesh->colors.clear();
+  for (size_t v = 0; v < mesh->vertexCount(); ++v) {
+    mesh->uvs.push_back({seed + float(v), 0.5f});
+    mesh->colors.push_back({seed, float(v), 1, 1});
+  }
+  mesh->submeshes = {{0, uint32_t(mesh->indices.size())}};
+  return mesh;
+}
+
+void expectCopiedStreams(const Mesh& baked, const Mesh& source, const std::string& what) {
+  EXPECT_EQ(baked.uvs, source.uvs) << what;
+  EXPECT_EQ(baked.colors, source.colors) << what;
+  EXPECT_EQ(baked.indices, source.indices) << what;
+  ASSERT_EQ(baked.submeshes.size(), source.submeshes.size()) << what;
+  for (size_t i = 0; i < source.submeshes.size(); ++i) {
+    EXPECT_EQ(baked.submeshes[i].firstIndex, source.submeshes[i].firstIndex) << what;
+    EXPECT_EQ(baked.submeshes[i].indexCount, source.submeshes[i].indexCount) << what;
+  }
+}
+
+// A rebake may leave the streams it copies where an earlier bake put them,
+// but only while neither mesh changed since: whatever happened in between, a
+// bake leaves the source's streams in the mesh it fills.
+struct BetweenBakes {
+  const char* what;
+  std::function<void(SkinnedMeshRenderer&, Mesh& baked, Mesh& source)> change;
+};
+
+class RebakeStreams : public testing::TestWithParam<BetweenBakes> {};
+
+TEST_P(RebakeStreams, MatchTheSourceWhateverChangedBetween) {
+  Arm arm;
+  const std::shared_ptr<Mesh> source = armWithAllStreams(*arm.body().sharedMesh(), 10);
+  arm.body().setSharedMesh(source);
+  Mesh baked;
+  arm.body().BakeMesh(baked);
+  expectCopiedStreams(baked, *source, "first bake");
+  GetParam().change(arm.body(), baked, *source);
+  arm.tip().setLocalRotation(kQuarterTurnZ);
+  arm.body().BakeMesh(baked);
+  expectCopiedStreams(baked, *arm.body().sharedMesh(), GetParam().what);
+  for (size_t i = 0; i < 3; ++i) expectNear(baked.positions[i], kPosedLocal[i], GetParam().what, i);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skinning, RebakeStreams,
+    testing::Values(
+        BetweenBakes{"nothing", [](SkinnedMeshRenderer&, Mesh&, Mesh&) {}},
+        BetweenBakes{"baked mesh rewritten and touched",
+                     [](SkinnedMeshRenderer&, Mesh& baked, Mesh&) {
+                       baked.uvs.assign(baked.uvs.size(), Vec2(-1));
+                       baked.colors.assign(baked.colors.size(), Vec4(0));
+                       baked.indices.assign(baked.indices.size(), 0);
+                       baked.touch();
+                     }},
+        BetweenBakes{"baked mesh cleared, no touch",
+                     [](SkinnedMeshRenderer&, Mesh& baked, Mesh&) {
+                       baked.uvs.clear();
+                       baked.indices.clear();
+                     }},
+        BetweenBakes{"baked mesh replaced by an empty one",
+                     [](SkinnedMeshRenderer&, Mesh& baked, Mesh&) { baked = Mesh{}; }},
+        BetweenBakes{"baked mesh filled by another renderer",
+                     [](SkinnedMeshRenderer& body, Mesh& baked, Mesh& source) {
+                       auto& other =
+                           body.scene().createObject("Other").addComponent<SkinnedMeshRenderer>();
+                       other.setSharedMesh(armWithAllStreams(source, 20));
+                       other.setSkeleton(body.skeleton());
+                       other.BakeMesh(baked);
+                     }},
+        BetweenBakes{"source rewritten and touched",
+                     [](SkinnedMeshRenderer&, Mesh&, Mesh& source) {
+                       source.uvs.assign(source.uvs.size(), Vec2(7, 8));
+                       source.colors.assign(source.colors.size(), Vec4(0.25f));
+                       source.touch();
+                     }},
+        BetweenBakes{"source replaced by another of the same revision",
+                     [](SkinnedMeshRenderer& body, Mesh&, Mesh& source) {
+                       auto other = armWithAllStreams(source, 30);
+                       other->revision = source.revision;
+                       body.setSharedMesh(other);
+                     }}),
+    test::caseName);
 
 TEST(Skinning, AJointWhoseObjectIsGoneHoldsItsVerticesStill) {
   Arm arm;

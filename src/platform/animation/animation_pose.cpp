@@ -113,8 +113,19 @@ void AnimationPoses::frameEnd() {
   posed_.erase(
       std::remove_if(posed_.begin(), posed_.end(), [](const Posed& p) { return !p.model; }),
       posed_.end());
-  for (Posed& p : posed_)
+  for (size_t k = 0; k < posed_.size(); ++k) {
+    if (k + 1 < posed_.size()) prefetch(posed_[k + 1]);
+    Posed& p = posed_[k];
     if (Animator* animator = driver(p, *p.model.get())) pose(p, *animator);
+  }
+}
+
+void AnimationPoses::prefetch(const Posed& p) {
+  // Asked one model ahead: with a thousand enemies their bones are spread
+  // over the heap, and the writes to each waited on memory in turn.
+  p.model.prefetch();
+  p.animator.prefetch();
+  for (const Ref<GameObject>& bone : p.targets) bone.prefetch();
 }
 
 Animator* AnimationPoses::driver(Posed& p, const Model& model) {

@@ -64,6 +64,8 @@ class AnimationPoses : public SceneSystem {
   void pose(Posed& p, Animator& animator);
   // The enabled, active animator posing the model now, if any.
   static Animator* driver(Posed& p, const Model& model);
+  // Asks the caches for what posing `p` will read and write.
+  static void prefetch(const Posed& p);
   bool sample(Posed& p, const AnimatorState& state, double enteredAt, std::vector<Trs>& out);
 
   std::vector<Posed> posed_;

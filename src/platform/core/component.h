@@ -9,6 +9,7 @@
 // Everything else (tween callbacks, sequence steps, HUD buttons) is a plain call.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 
@@ -24,7 +25,15 @@ class Scene;
 
 class Component : public Handled {
  public:
+  // The engine's classes its systems look for on every component of an
+  // object moved or switched each frame: a tag read in place of a
+  // dynamic_cast's walk of the class's bases.
+  enum class EngineBase : uint8_t { None, Collider, Rigidbody };
+
+  Component() = default;
   ~Component() override;
+
+  EngineBase engineBase() const { return engineBase_; }
 
   GameObject& gameObject() const { return *object_; }
   Scene& scene() const;
@@ -54,6 +63,9 @@ class Component : public Handled {
   virtual void onEnable() {}
   virtual void onDisable() {}
 
+ protected:
+  explicit Component(EngineBase base) : engineBase_(base) {}
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -72,6 +84,15 @@ class Component : public Handled {
   // addComponent), which leave Component's empty step as it is: once started,
   // such a component has nothing for the per-frame pass to do.
   bool stepsEachFrame_ = true;
+  EngineBase engineBase_ = EngineBase::None;
 };
+
+// `c` as a T when it is one of the engine's tagged classes (Collider,
+// Rigidbody and what derives from them), else null.
+template <class T, class C>
+auto* engineCast(C* c) {
+  using Out = std::conditional_t<std::is_const_v<C>, const T, T>;
+  return c && c->engineBase() == T::kEngineBase ? static_cast<Out*>(c) : nullptr;
+}
 
 }  // namespace dc

@@ -11,6 +11,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/base/prefetch.h"
+
 namespace dc {
 
 // Base of everything a Ref can point at.
@@ -47,6 +49,14 @@ class Ref {
   T* get() const {
     if (!raw_ || ctl_.expired()) return nullptr;
     return static_cast<const Handled*>(raw_)->alive() ? raw_ : nullptr;
+  }
+  // Asks the caches for what get() and a write to the target will read: the
+  // handle's count and the target's first fields, which a shared object keeps
+  // in one block. Posing a thousand skeletons reads as many bones scattered
+  // on the heap; asked for a model ahead, their misses overlap. A prefetch
+  // never faults, so a target gone is no matter (the handle keeps its block).
+  void prefetch() const {
+    if (raw_) prefetchLines(static_cast<const Handled*>(raw_), -16, 176);
   }
   T* operator->() const {
     T* p = get();

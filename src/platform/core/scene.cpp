@@ -288,7 +288,7 @@ Vec3 GameObject::lossyScale() const {
 void GameObject::setPosition(Vec3 p) {
   if (!isFinite(p)) return;
   if (!parent_) return setLocalPosition(p);
-  setLocalPosition(Vec3(glm::inverse(parent_->localToWorld()) * Vec4(p, 1)));
+  setLocalPosition(Vec3(scene_->inverses_.inverse(parent_->localToWorld()) * Vec4(p, 1)));
 }
 
 void GameObject::setRotation(Quat q) {

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/base/inverse_memo.h"
 #include "platform/base/math.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -372,6 +373,8 @@ class Scene {
   // While the per-frame pass runs: the place it has reached in that list.
   bool updating_ = false;
   size_t updateAt_ = 0;
+  // The parents' inverse world matrices of GameObject::setPosition.
+  InverseMemo inverses_;
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<Scheduler> sequences_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;

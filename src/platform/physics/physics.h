@@ -66,6 +66,9 @@ enum class ShapeKind { Box, Sphere, Capsule };
 // so the world knows to rebuild the shape.
 class Collider : public Component {
  public:
+  static constexpr EngineBase kEngineBase = EngineBase::Collider;
+  Collider() : Component(kEngineBase) {}
+
   bool isTrigger() const { return isTrigger_; }
   void setTrigger(bool trigger);
   Vec3 center() const { return center_; }
@@ -156,6 +159,9 @@ enum class ForceMode {
 // way the colliders on and under the object become movers.
 class Rigidbody : public Component {
  public:
+  static constexpr EngineBase kEngineBase = EngineBase::Rigidbody;
+  Rigidbody() : Component(kEngineBase) {}
+
   static void declareFields(FieldList<Rigidbody>& f);
   std::string validateFields();
 

@@ -215,7 +215,7 @@ struct PhysicsWorldImpl {
   static const Rigidbody* registeredBody(const GameObject& o) {
     for (auto& c : o.components())
       if (c->alive())
-        if (auto* b = dynamic_cast<const Rigidbody*>(c.get()); b && b->registered_) return b;
+        if (auto* b = engineCast<Rigidbody>(c.get()); b && b->registered_) return b;
     return nullptr;
   }
   static const Rigidbody* nearestBody(const GameObject& o) {
@@ -373,13 +373,13 @@ struct PhysicsWorldImpl {
     PhysicsNode* first = nullptr;
     for (auto& c : o.components())
       if (c->alive())
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->node_) {
+        if (auto* col = engineCast<Collider>(c.get()); col && col->node_) {
           first = col->node_;
           break;
         }
     // Drop stale bindings on this object.
     for (auto& c : o.components())
-      if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->node_ && col->node_ != first)
+      if (auto* col = engineCast<Collider>(c.get()); col && col->node_ && col->node_ != first)
         col->node_->body = nullptr;
     if (rb) {
       PhysicsNode* want = first;
@@ -408,8 +408,8 @@ struct PhysicsWorldImpl {
   }
   void rebuildObject(GameObject& o) {
     for (auto& c : o.components()) {
-      if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->node_) unbuild(*col->node_);
-      if (auto* b = dynamic_cast<Rigidbody*>(c.get()); b && b->node_) unbuild(*b->node_);
+      if (auto* col = engineCast<Collider>(c.get()); col && col->node_) unbuild(*col->node_);
+      if (auto* b = engineCast<Rigidbody>(c.get()); b && b->node_) unbuild(*b->node_);
     }
   }
   void rebuildSubtree(GameObject& o) {
@@ -424,9 +424,9 @@ struct PhysicsWorldImpl {
   // Queues the nodes of `o` (activity changed, or it moved).
   void queueObject(const GameObject& o) {
     for (auto& c : o.components()) {
-      if (auto* col = dynamic_cast<const Collider*>(c.get()); col && col->node_)
+      if (auto* col = engineCast<Collider>(c.get()); col && col->node_)
         unsettle(*col->node_);
-      else if (auto* b = dynamic_cast<const Rigidbody*>(c.get()); b && b->node_)
+      else if (auto* b = engineCast<Rigidbody>(c.get()); b && b->node_)
         unsettle(*b->node_);
     }
   }
@@ -777,7 +777,7 @@ void PhysicsWorld::frameEnd() {
 }
 
 void PhysicsWorld::componentRemoved(Component& c) {
-  if (auto* col = dynamic_cast<Collider*>(&c)) {
+  if (auto* col = engineCast<Collider>(&c)) {
     if (!col->node_) return;
     PhysicsNode* n = col->node_;
     col->node_ = nullptr;
@@ -786,7 +786,7 @@ void PhysicsWorld::componentRemoved(Component& c) {
     GameObject& o = *n->owner;
     impl_->eraseNode(*n);
     if (body) impl_->resolve(o, false);
-  } else if (auto* b = dynamic_cast<Rigidbody*>(&c)) {
+  } else if (auto* b = engineCast<Rigidbody>(&c)) {
     if (!b->registered_) return;
     b->registered_ = false;
     PhysicsNode* n = b->node_;
@@ -808,8 +808,8 @@ void PhysicsWorld::activeChanged(GameObject& o) {
   }
   for (auto& c : o.components()) {
     PhysicsNode* n = nullptr;
-    if (auto* col = dynamic_cast<Collider*>(c.get())) n = col->node_;
-    if (auto* b = dynamic_cast<Rigidbody*>(c.get())) n = b->node_;
+    if (auto* col = engineCast<Collider>(c.get())) n = col->node_;
+    if (auto* b = engineCast<Rigidbody>(c.get())) n = b->node_;
     if (n && n->inWorld) impl_->leave(*n);
   }
 }

@@ -48,6 +48,17 @@ struct Mesh {
   // Empty means one submesh covering every index.
   std::vector<SubMesh> submeshes;
   uint64_t revision = 0;
+  // Left by a skinned bake (SkinnedMeshRenderer::BakeMesh): the mesh whose
+  // uvs, colours, indices and submeshes it copied, at which of its
+  // revisions, and the revision it left this mesh at. While all three hold,
+  // the next bake of that source finds those streams in place: an afterimage
+  // is baked again and again from the same character.
+  struct BakeOrigin {
+    std::weak_ptr<const Mesh> source;
+    uint64_t sourceRevision = 0;
+    uint64_t revision = 0;
+  };
+  BakeOrigin bakedFrom;
 
   size_t vertexCount() const { return positions.size(); }
   bool skinned() const { return !joints.empty(); }

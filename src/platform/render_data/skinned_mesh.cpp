@@ -217,14 +217,31 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
         [](const Mat4& m, Vec3 normal) { return skinNormal(m, normal); }, out.normals);
   else
     out.normals.clear();
-  copyInto(out.uvs, src.uvs);
-  copyInto(out.colors, src.colors);
-  copyInto(out.indices, src.indices);
-  copyInto(out.submeshes, src.submeshes);
+  if (!holdsCopiedStreams(out)) {
+    copyInto(out.uvs, src.uvs);
+    copyInto(out.colors, src.colors);
+    copyInto(out.indices, src.indices);
+    copyInto(out.submeshes, src.submeshes);
+  }
   out.joints.clear();
   out.weights.clear();
   if (out.name != src.name) out.name = src.name;
   out.touch();
+  out.bakedFrom = {mesh_, src.revision, out.revision};
+}
+
+bool SkinnedMeshRenderer::holdsCopiedStreams(const Mesh& out) const {
+  // The same source, alive, by its address and its owner (a weak pointer
+  // keeps its owner's record, so a later mesh cannot pass for it), and
+  // unchanged on both sides since that bake.
+  const Mesh::BakeOrigin& origin = out.bakedFrom;
+  const Mesh& src = *mesh_;
+  const std::shared_ptr<const Mesh> source = origin.source.lock();
+  const bool sameSource =
+      source == mesh_ && !source.owner_before(mesh_) && !mesh_.owner_before(source);
+  return sameSource && origin.sourceRevision == src.revision && origin.revision == out.revision &&
+         out.uvs.size() == src.uvs.size() && out.colors.size() == src.colors.size() &&
+         out.indices.size() == src.indices.size() && out.submeshes.size() == src.submeshes.size();
 }
 
 }  // namespace dc

@@ -90,6 +90,9 @@ class SkinnedMeshRenderer : public RendererComponent {
     BakeStream positions, normals;
   };
   void planStream(const std::vector<Vec3>& values, BakeStream& stream) const;
+  // Whether `out` still holds the uvs, colours, indices and submeshes an
+  // earlier bake of this renderer's mesh copied into it.
+  bool holdsCopiedStreams(const Mesh& out) const;
   template <class Skin>
   void bakeStream(BakeStream& stream, const std::vector<Vec3>& values, const Mat4& unskinned,
                   Skin skin, std::vector<Vec3>& out);
