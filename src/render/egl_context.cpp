@@ -28,34 +28,24 @@ struct Egl {
   PFNEGLTERMINATEPROC* Terminate;
 };
 
-struct LoadedEgl {
-  std::optional<Egl> functions;
-  std::string problem;
-};
-
-LoadedEgl loadEgl() {
-  SharedLibrary library;
-  LoadedEgl out;
-  if (!library.open("libepoxy.so.0", "libepoxy", &out.problem)) return out;
-  Egl e{};
-  library.bind(e.QueryString, "epoxy_eglQueryString");
-  library.bind(e.GetPlatformDisplayEXT, "epoxy_eglGetPlatformDisplayEXT");
-  library.bind(e.Initialize, "epoxy_eglInitialize");
-  library.bind(e.BindAPI, "epoxy_eglBindAPI");
-  library.bind(e.ChooseConfig, "epoxy_eglChooseConfig");
-  library.bind(e.CreateContext, "epoxy_eglCreateContext");
-  library.bind(e.MakeCurrent, "epoxy_eglMakeCurrent");
-  library.bind(e.DestroyContext, "epoxy_eglDestroyContext");
-  library.bind(e.Terminate, "epoxy_eglTerminate");
-  if (library.complete(&out.problem)) out.functions = e;
-  return out;
+LoadedTable<Egl> loadEgl() {
+  return loadTable<Egl>("libepoxy.so.0", "libepoxy", [](SharedLibrary& library, Egl& e) {
+    library.bind(e.QueryString, "epoxy_eglQueryString");
+    library.bind(e.GetPlatformDisplayEXT, "epoxy_eglGetPlatformDisplayEXT");
+    library.bind(e.Initialize, "epoxy_eglInitialize");
+    library.bind(e.BindAPI, "epoxy_eglBindAPI");
+    library.bind(e.ChooseConfig, "epoxy_eglChooseConfig");
+    library.bind(e.CreateContext, "epoxy_eglCreateContext");
+    library.bind(e.MakeCurrent, "epoxy_eglMakeCurrent");
+    library.bind(e.DestroyContext, "epoxy_eglDestroyContext");
+    library.bind(e.Terminate, "epoxy_eglTerminate");
+  });
 }
 
 // One load per process whatever its outcome, as the GL functions'.
 const Egl* egl(std::string* error) {
-  static const LoadedEgl once = loadEgl();
-  if (!once.functions && error) *error = once.problem;
-  return once.functions ? &*once.functions : nullptr;
+  static const LoadedTable<Egl> once = loadEgl();
+  return once.get(error);
 }
 
 bool hasExtension(const char* list, const char* name) {

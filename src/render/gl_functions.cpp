@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include "platform/base/shared_library.h"
 
@@ -10,39 +9,26 @@ namespace dc::gl {
 
 namespace {
 
-struct Loaded {
-  std::optional<Functions> functions;
-  std::string problem;
-};
-
-Loaded load() {
-  SharedLibrary library;
-  Loaded out;
-  if (!library.open("libepoxy.so.0", "libepoxy", &out.problem)) return out;
-  Functions f{};
-  // epoxy's variables, not functions: each holds the function to call.
+// epoxy's variables, not functions: each holds the function to call.
+void bindAll(SharedLibrary& library, Functions& f) {
 #define DASHCUT_GL_BIND(type, name) library.bind(f.name, "epoxy_gl" #name);
   DASHCUT_GL_FUNCTIONS(DASHCUT_GL_BIND)
 #undef DASHCUT_GL_BIND
-  if (library.complete(&out.problem)) out.functions = f;
-  return out;
 }
 
-const Loaded& loaded() {
-  static const Loaded once = load();
+const LoadedTable<Functions>& loaded() {
+  static const LoadedTable<Functions> once =
+      loadTable<Functions>("libepoxy.so.0", "libepoxy", bindAll);
   return once;
 }
-
 }  // namespace
 
 bool loadFunctions(std::string* error) {
-  const Loaded& l = loaded();
-  if (!l.functions && error) *error = l.problem;
-  return l.functions.has_value();
+  return loaded().get(error) != nullptr;
 }
 
 const Functions& functions() {
-  const Loaded& l = loaded();
+  const LoadedTable<Functions>& l = loaded();
   if (!l.functions) {
     std::fprintf(stderr, "dashcut: OpenGL called without its functions: %s\n", l.problem.c_str());
     std::abort();

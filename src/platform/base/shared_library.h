@@ -3,6 +3,7 @@
 // others nothing at start.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace dc {
@@ -31,5 +32,32 @@ class SharedLibrary {
   std::string file_;
   std::string missing_;
 };
+
+// A library's table of functions (a struct of function pointers), loaded
+// once: the table, or why there is none.
+template <typename Table>
+struct LoadedTable {
+  std::optional<Table> functions;
+  std::string problem;
+
+  // The table, or null with `problem` in `error`.
+  const Table* get(std::string* error) const {
+    if (!functions && error) *error = problem;
+    return functions ? &*functions : nullptr;
+  }
+};
+
+// Opens `file` and fills a table with `bindAll(library, table)`; the table
+// is kept only when every function was found.
+template <typename Table, typename BindAll>
+LoadedTable<Table> loadTable(const char* file, const char* what, BindAll bindAll) {
+  SharedLibrary library;
+  LoadedTable<Table> out;
+  if (!library.open(file, what, &out.problem)) return out;
+  Table table{};
+  bindAll(library, table);
+  if (library.complete(&out.problem)) out.functions = table;
+  return out;
+}
 
 }  // namespace dc
