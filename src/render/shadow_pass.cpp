@@ -40,7 +40,11 @@ bool castsShadow(const MeshItem& item, const Frustum& sunBox) {
 Mat4 sunViewProjection(const CameraView& view, const RendererSettings& s) {
   Vec3 focus = shadowFocus(view);
   const Vec3 towards = glm::normalize(s.towardsSun);
-  const Vec3 up = std::abs(towards.y) > 0.99f ? kForward : kUp;
+  // The map's rows run along the world's x, across the screen for the
+  // game's camera, which looks along z: a block of pixels then reads from
+  // fewer of the map's rows, which llvmpipe's reads are cheaper for. A sun
+  // along x keeps the upright square.
+  const Vec3 up = std::abs(towards.x) < 0.99f ? glm::cross(kRight, -towards) : kUp;
   const float r = s.shadowRadius;
   const float step = 2 * r / float(std::max(1, mapSizeFor(s))) * float(S::kShadowStep);
   const Mat4 axes = glm::lookAt(Vec3(0), -towards, up);
@@ -60,10 +64,11 @@ void ShadowPass::makeMap() {
   updates_.forget();
   depth_ = Texture::make();
   glBindTexture(GL_TEXTURE_2D, depth_.id());
-  // Float depth: llvmpipe compares it without unpacking, which saves a
-  // little on every lit pixel, and it is as fine as 24 bits or finer.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
+  // 16 bits: half the memory of a float map, so the lit pixels' reads of
+  // it are cheaper on llvmpipe, and a step of the sun's depth range is about
+  // 2 mm, far under the lit shaders' bias.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -1,4 +1,4 @@
-// The first pass of a frame: the sun's shadow map, a float depth map drawn
+// The first pass of a frame: the sun's shadow map, a 16-bit depth map drawn
 // from the meshes that cast shadows (shadows-only renderers are drawn here
 // and nowhere else). The map is kept from frame to frame, and only the
 // texels of casters that changed are drawn again (see shadow_updates.h).
