@@ -2,9 +2,7 @@
 
 #include <optional>
 
-#ifndef __EMSCRIPTEN__
 #include "platform/base/shared_library.h"
-#endif
 
 namespace dc {
 
