@@ -30,19 +30,11 @@ void CashGenerator::declareFields(FieldList<CashGenerator>& f) {
 
 void CashGenerator::start() {
   if (!coin) return;
-  ready_.reserve(kCoinsPerBurst);
-  for (int32_t made = 0; made < kCoinsPerBurst; ++made)
-    ready_.emplace_back(scene().instantiateHidden(coin));
+  ready_.make(scene(), coin, kCoinsPerBurst);
 }
 
 GameObject& CashGenerator::MakeCoin(Vec3 pos) {
-  while (nextReady_ < ready_.size()) {
-    GameObject* ready = ready_[nextReady_++].get();
-    if (!ready) continue;
-    scene().reveal(*ready, pos, kIdentity);
-    return *ready;
-  }
-  return scene().instantiate(coin, pos, kIdentity);
+  return ready_.take(scene(), coin, pos, kIdentity);
 }
 
 void CashGenerator::GenerateCash(Vec3 pos) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
+#include "platform/core/clones_ahead.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
@@ -50,8 +51,7 @@ class CashGenerator : public Component {
   // and the coin left where it is, when there is no such marker.
   bool Launch(GameObject& clone);
 
-  std::vector<Ref<GameObject>> ready_;  // hidden coins, in the order they are handed out
-  size_t nextReady_ = 0;
+  ClonesAhead ready_;  // hidden coins, handed out in order
 };
 
 }  // namespace dc

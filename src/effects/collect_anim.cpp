@@ -66,9 +66,7 @@ void CollectAnim::start() {
   if (!itemTemplate || !parent) return;
   const int32_t perCoin = std::clamp(noOfItemsToGenerate, int32_t(0), kMostItemsMadeAhead);
   const int32_t count = std::min(perCoin * kCoinsMadeAhead, kMostItemsMadeAhead);
-  ready_.reserve(size_t(count));
-  for (int32_t i = 0; i < count; ++i)
-    ready_.emplace_back(scene().instantiateHidden(itemTemplate, parent));
+  ready_.make(scene(), itemTemplate, size_t(count), parent);
   itemsReference.reserve(size_t(perCoin));
 }
 
@@ -94,19 +92,9 @@ GameObject& CollectAnim::MakeItem() {
   const Quat rotation =
       parent ? parent->rotation() * rootRotation(itemTemplate) : rootRotation(itemTemplate);
   const Vec3 at = parent ? parent->position() : Vec3{0};
-  GameObject* clone = nullptr;
-  // A hidden item is under the parent it was made under: one moved since
-  // then gets new clones.
-  while (!clone && nextReady_ < ready_.size()) {
-    GameObject* ready = ready_[nextReady_++].get();
-    if (ready && ready->parent() == parent) clone = ready;
-  }
-  if (clone)
-    scene().reveal(*clone, at, rotation);
-  else
-    clone = &scene().instantiate(itemTemplate, at, rotation, parent);
-  clone->setLocalPosition({c.x * spawnRadius, c.y * spawnRadius, 0});
-  return *clone;
+  GameObject& clone = ready_.take(scene(), itemTemplate, at, rotation, parent);
+  clone.setLocalPosition({c.x * spawnRadius, c.y * spawnRadius, 0});
+  return clone;
 }
 
 Vec2 CollectAnim::SpreadPoint() {

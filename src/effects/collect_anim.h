@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
+#include "platform/core/clones_ahead.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
@@ -50,8 +51,7 @@ class CollectAnim : public Component {
 
  private:
   std::vector<Ref<GameObject>> itemsReference;  // the items of the latest call
-  std::vector<Ref<GameObject>> ready_;          // hidden items, in the order they are handed out
-  size_t nextReady_ = 0;
+  ClonesAhead ready_;                           // hidden items, handed out in order
 
  public:
   static void declareFields(FieldList<CollectAnim>& f);

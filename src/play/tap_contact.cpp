@@ -102,9 +102,7 @@ Sequence TapController::HitEnemy(Ref<GameObject> enemy) {
 void TapController::MakeSoulsAhead() {
   const GameManager* registry = GameManager::instance.get();
   if (!registry || !registry->soulParticle) return;
-  readySouls_.reserve(allEnemies.size());
-  for (size_t i = 0; i < allEnemies.size(); ++i)
-    readySouls_.emplace_back(scene().instantiateHidden(registry->soulParticle));
+  readySouls_.make(scene(), registry->soulParticle, allEnemies.size());
 }
 
 // Coins and a soul where the enemy stood, and its fall; the stroke across it
@@ -117,12 +115,8 @@ void TapController::Defeat(GameObject& enemy) {
   for (CutSlash* slash : slashes_) slash->Play(gameObject().forward());
   if (DefeatSink* sink = enemy.getComponent<DefeatSink>()) sink->Sink();
   if (CashGenerator* cash = enemy.getComponent<CashGenerator>()) cash->GenerateCash(at);
-  GameObject* soul = nullptr;
-  while (!soul && nextSoul_ < readySouls_.size()) soul = readySouls_[nextSoul_++].get();
-  if (soul)
-    scene().reveal(*soul, at, kIdentity);
-  else if (GameManager* registry = GameManager::instance.get())
-    scene().instantiate(registry->soulParticle, at, kIdentity);
+  if (GameManager* registry = GameManager::instance.get())
+    readySouls_.take(scene(), registry->soulParticle, at, kIdentity);
   if (Animator* fall = enemy.getComponent<Animator>()) fall->setTrigger(contract::kFallTrigger);
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/clones_ahead.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
@@ -128,12 +129,10 @@ class TapController : public Component {
   std::vector<CutSlash*> slashes_;
   // Tap markers cloned hidden at the start, one per move of the budget (up to
   // a bound), revealed at the taps: a tap in play builds nothing.
-  std::vector<Ref<GameObject>> readyIndicators_;
-  size_t nextIndicator_ = 0;
+  ClonesAhead readyIndicators_;
   // A soul for each enemy of the level, cloned hidden at the start and
   // revealed at the cuts in the order they come.
-  std::vector<Ref<GameObject>> readySouls_;
-  size_t nextSoul_ = 0;
+  ClonesAhead readySouls_;
 };
 
 }  // namespace dc

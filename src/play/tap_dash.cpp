@@ -98,18 +98,12 @@ void TapController::OnDashComplete() {
 void TapController::MakeIndicatorsAhead() {
   if (!Indicator) return;
   const size_t count = size_t(std::clamp(turns, int32_t(0), kIndicatorsMadeAhead));
-  readyIndicators_.reserve(count);
-  for (size_t i = 0; i < count; ++i)
-    readyIndicators_.emplace_back(scene().instantiateHidden(Indicator));
+  readyIndicators_.make(scene(), Indicator, count);
 }
 
 void TapController::LoadIndicator(const RaycastHit& hit) {
   const Vec3 at{hit.point.x, kIndicatorHeight, hit.point.z};
-  GameObject* ready = nullptr;
-  while (!ready && nextIndicator_ < readyIndicators_.size())
-    ready = readyIndicators_[nextIndicator_++].get();
-  if (ready) scene().reveal(*ready, at, rootRotation(Indicator));
-  GameObject& marker = ready ? *ready : scene().instantiate(Indicator, at, rootRotation(Indicator));
+  GameObject& marker = readyIndicators_.take(scene(), Indicator, at, rootRotation(Indicator));
   // Earlier markers stay in the scene, hidden and greyed.
   if (GameObject* previous = tempIndicator.get()) {
     previous->setActive(false);
